@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "platform/forms.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+QSize TwipsSize(int width, int height) { return {Px(width), Px(height)}; }
+
+void InstallFontSubstitutions() {
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QFont FormFont(double points, bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, int heightTwips) {
+    const QRect client = TwipsRect(leftTwips, topTwips, widthTwips, heightTwips);
+    window.setFixedSize(client.size());
+    // A top-level widget's geometry is its client area; the frame goes around it.
+    window.setGeometry(client);
+}
+
+Qt::WindowFlags FixedWindowFlags(bool closeBox) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
+    if (closeBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+void ShowModal(QDialog& dialog) {
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
+}
+
+void ShowModeless(QWidget& window) { window.show(); }
+
+void ScaleMode::Scale(const QWidget& container, double x1, double y1, double x2, double y2) {
+    m_x1 = x1;
+    m_y1 = y1;
+    m_pxPerUnitX = container.width() / (x2 - x1);
+    m_pxPerUnitY = container.height() / (y2 - y1);
+}
+
+void ScaleMode::Move(QWidget& child, double left, double top) const {
+    child.move(static_cast<int>(std::lround((left - m_x1) * m_pxPerUnitX)),
+               static_cast<int>(std::lround((top - m_y1) * m_pxPerUnitY)));
+}
+
+PictureBox::PictureBox(QWidget* parent, int index, bool border)
+    : QWidget(parent), m_index(index), m_border(border) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::SetPicture(const QPixmap& picture) {
+    if (picture.cacheKey() == m_picture.cacheKey())
+        return;
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::SetBackColor(const QColor& color) {
+    m_backColor = color;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect inside = m_border ? rect().adjusted(kBorder, kBorder, -kBorder, -kBorder) : rect();
+    if (m_border) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRect(rect());
+    }
+    painter.fillRect(inside, m_backColor);
+    if (!m_picture.isNull()) {
+        // Unscaled from the top-left corner, clipped to the inside; on high-density screens the
+        // painter enlarges it pixel for pixel (no smoothing is switched on).
+        painter.setClipRect(inside);
+        painter.drawPixmap(QRect(inside.topLeft(), m_picture.deviceIndependentSize().toSize()),
+                           m_picture);
+    }
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (MouseDown)
+        MouseDown(m_index);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (MouseUp)
+        MouseUp(m_index);
+}
+
+namespace {
+
+int g_pointer = kDefaultPointer;
+std::function<void()> g_endProgram;
+
+} // namespace
+
+void SetMousePointer(int pointer) {
+    if (pointer == g_pointer)
+        return;
+    if (g_pointer == kHourglass)
+        QGuiApplication::restoreOverrideCursor();
+    if (pointer == kHourglass)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    g_pointer = pointer;
+}
+
+int MousePointer() { return g_pointer; }
+
+void EndProgram() {
+    if (g_endProgram) {
+        g_endProgram();
+        return;
+    }
+    // Leaves every event loop, nested modal ones included; main() then returns.
+    QCoreApplication::exit(0);
+}
+
+void SetEndProgramHandler(std::function<void()> handler) { g_endProgram = std::move(handler); }
+
+} // namespace platform

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// A thin forms layer over Qt Widgets: windows made once on first use, modal display that
+// returns when the window is hidden, twip geometry, Scale/Move, control arrays, picture boxes,
+// the screen's mouse pointer and the end of the program. Nothing here knows the game.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+namespace platform {
+
+// Geometry is given in twips; 15 make one device-independent pixel.
+inline constexpr int kTwipsPerPixel = 15;
+int Px(double twips);
+QRect TwipsRect(int left, int top, int width, int height);
+QSize TwipsSize(int width, int height);
+
+inline const QColor kBlue{0, 0, 255};
+inline const QColor kRed{255, 0, 0};
+inline const QColor kMagenta{255, 0, 255};
+
+// "MS Sans Serif" is the windows' face; where it does not exist it maps to a metric-close one.
+void InstallFontSubstitutions();
+QFont FormFont(double points = 8.25, bool bold = true);
+
+// A window that exists at most once: made, and its Form_Load run, on first access.
+template <class T> class FormSlot {
+public:
+    using Factory = std::function<std::unique_ptr<T>()>;
+    explicit FormSlot(Factory make) : m_make(std::move(make)) {}
+
+    T& operator()() {
+        if (!m_form) {
+            m_form = m_make();
+            if constexpr (requires(T& form) { form.Form_Load(); })
+                m_form->Form_Load();
+        }
+        return *m_form;
+    }
+    bool Loaded() const { return m_form != nullptr; }
+
+private:
+    Factory m_make;
+    std::unique_ptr<T> m_form;
+};
+
+// Places a top-level window so that its client area's top-left corner lies at the given screen
+// position (twips), with a fixed client size (twips) that the player cannot change.
+void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, int heightTwips);
+
+// Window flags of the fixed windows: a title bar with only the caption (optionally the close
+// box), no minimise or maximise box.
+Qt::WindowFlags FixedWindowFlags(bool closeBox);
+
+// Show with the modal flag: returns once the dialog has been hidden again; the other windows
+// take no input meanwhile.
+void ShowModal(QDialog& dialog);
+// Show without the modal flag: returns at once.
+void ShowModeless(QWidget& window);
+
+// Scale (x1, y1)-(x2, y2) of a container's client area, and Move of its children in those units.
+class ScaleMode {
+public:
+    void Scale(const QWidget& container, double x1, double y1, double x2, double y2);
+    void Move(QWidget& child, double left, double top) const;
+
+private:
+    double m_x1 = 0, m_y1 = 0, m_pxPerUnitX = 1.0 / kTwipsPerPixel,
+           m_pxPerUnitY = 1.0 / kTwipsPerPixel;
+};
+
+// Controls of one name told apart by an index from First to Last.
+template <class T, int First, int Last> class ControlArray {
+public:
+    T* operator[](int index) const { return Contains(index) ? m_items[index - First] : nullptr; }
+    void Set(int index, T* control) { m_items[index - First] = control; }
+    static constexpr bool Contains(int index) { return index >= First && index <= Last; }
+
+private:
+    std::array<T*, Last - First + 1> m_items{};
+};
+
+// A picture box: back colour, a thin single border, and a picture drawn unscaled from the
+// top-left corner inside the border, clipped. Press and release reach the handlers with the
+// control's index; Qt's implicit grab brings the release to the box that got the press.
+class PictureBox : public QWidget {
+public:
+    PictureBox(QWidget* parent, int index, bool border);
+
+    int Index() const { return m_index; }
+    // Assigning another box's picture makes both show the same image.
+    void SetPicture(const QPixmap& picture);
+    const QPixmap& Picture() const { return m_picture; }
+    void SetBackColor(const QColor& color);
+    QColor BackColor() const { return m_backColor; }
+
+    std::function<void(int index)> MouseDown;
+    std::function<void(int index)> MouseUp;
+
+    static constexpr int kBorder = 1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_index;
+    bool m_border;
+    QPixmap m_picture;
+    QColor m_backColor = kBlue;
+};
+
+// The screen's mouse pointer: 0 the default, 11 the hourglass over all the program's windows.
+inline constexpr int kDefaultPointer = 0;
+inline constexpr int kHourglass = 11;
+void SetMousePointer(int pointer);
+int MousePointer();
+
+// Ends the program at once. Tests replace the handler to observe it.
+void EndProgram();
+void SetEndProgramHandler(std::function<void()> handler);
+
+} // namespace platform

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: MIT
+// Whole games through the real windows: the new-game command, shots, result windows, the
+// reveal, the scorecard and the configuration dialog as the main window uses them.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "board_picture.h"
+#include "game/marno1.h"
+#include "platform/forms.h"
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/config.h"
+#include "ui/dialogs/result.h"
+#include "ui/dialogs/scores.h"
+#include "ui/main/marno_main.h"
+#include "ui/program.h"
+#include "ui_test_support.h"
+
+using test_support::BoardFromPicture;
+using test_support::WhenModal;
+using ui::MarnoMain;
+using ui::Program;
+
+namespace {
+
+// Records the mouse pointer at the moment the placement reseeds, i.e. in mid-command.
+class SpyRandom : public platform::SeededRandom {
+public:
+    SpyRandom() : SeededRandom(11) {}
+    void Reseed() override { pointerDuringPlacement = platform::MousePointer(); }
+    int pointerDuringPlacement = -1;
+};
+
+// One minesweeper at the top left, a frigate in column 3, a depth charge at column 10 row 10.
+constexpr const char* kSmallFleet = "2.3......."
+                                    "2.3......."
+                                    "..3......."
+                                    ".........."
+                                    ".........."
+                                    ".........."
+                                    ".........."
+                                    ".........."
+                                    ".........."
+                                    ".........D";
+
+struct Game {
+    SpyRandom* random = new SpyRandom;
+    Program program{std::unique_ptr<platform::RandomSource>(random)};
+    MarnoMain& main = program.marnoMain();
+    game::Marno1& state = program.state;
+
+    Game() {
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+
+    // A new game, then a known fleet in place of the random one.
+    void NewGameWith(const char* picture, game::CountArray counts) {
+        state.ShipCount = counts;
+        state.HitsNeeded = *game::HitsNeededFor(counts);
+        main.MnuNewGame->trigger();
+        state.Board = BoardFromPicture(picture);
+    }
+
+    void Click(int index, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(main.Picture2[index], button, {}, QPoint(10, 10));
+    }
+    qint64 Shown(int index) const { return main.Picture2[index]->Picture().cacheKey(); }
+    qint64 Blank() const { return main.Picture2[0]->Picture().cacheKey(); }
+    QString Figure(int type) { return program.scores().hits(type)->text(); }
+};
+
+const game::CountArray kSmallCounts{0, 1, 1, 1, 0, 0}; // 5 hits to win
+
+// Clicks the button of the modal window once it is up, after `check` has looked at the screen.
+void DismissWhenUp(std::function<void(QWidget*)> check) {
+    WhenModal([check = std::move(check)](QWidget* modal) {
+        check(modal);
+        if (auto* button = modal->findChild<QPushButton*>())
+            button->click();
+        else
+            modal->hide();
+    });
+}
+
+} // namespace
+
+class GameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { platform::InstallFontSubstitutions(); }
+
+    void newGameFromStartUp() {
+        Game g;
+        QVERIFY(!g.program.scores.Loaded());
+        QTest::keyClick(&g.main, Qt::Key_F2);
+        QCOMPARE(g.random->pointerDuringPlacement, platform::kHourglass);
+        QCOMPARE(platform::MousePointer(), platform::kDefaultPointer);
+        QVERIFY(!g.main.Label1->isVisible());
+        QVERIFY(!g.main.Label2->isVisible());
+        QVERIFY(g.program.scores().isVisible());
+        const QStringList reset{"0 /  4", "0 /  3", "0 /  2", "0 /  1"};
+        for (int t = 2; t <= 5; ++t)
+            QCOMPARE(g.Figure(t), reset[t - 2]);
+        for (int i = 10; i <= 109; ++i) {
+            QVERIFY(g.main.Picture2[i]->isVisible());
+            QCOMPARE(g.Shown(i), g.Blank());
+        }
+        int shipCells = 0;
+        for (int i = 10; i <= 109; ++i)
+            shipCells += g.state.Board[i] >= 20 ? 1 : 0;
+        QCOMPARE(shipCells, 30);
+        QCOMPARE(g.state.TotalHits, game::Int16(0));
+        QCOMPARE(g.state.TypeHits, game::CountArray{});
+        QCOMPARE(QApplication::focusWidget(), g.main.Client());
+    }
+
+    void newGameInMidGameStartsAfresh() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.Click(10);
+        g.Click(11);
+        QCOMPARE(g.Figure(2), QStringLiteral(" 1 /  1"));
+        QTest::mousePress(g.main.Picture2[50], Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(&g.main, Qt::Key_F2);
+        for (int i = 10; i <= 109; ++i) {
+            QVERIFY(g.state.Board[i] != game::kFired);
+            QCOMPARE(g.Shown(i), g.Blank());
+        }
+        QCOMPARE(g.state.TotalHits, game::Int16(0));
+        QCOMPARE(g.state.TypeHits, game::CountArray{});
+        QCOMPARE(g.Figure(2), QStringLiteral("0 /  1"));
+        QVERIFY(!g.main.Label1->isVisible()); // and they never come back
+    }
+
+    void newGameWithScoresUncheckedStillResetsThem() {
+        Game g;
+        g.main.MnuScores->trigger(); // before any game: clears the check, creates it hidden
+        QVERIFY(g.program.scores.Loaded());
+        QVERIFY(!g.program.scores().isVisible());
+        QCOMPARE(g.Figure(3), QStringLiteral("0"));
+        g.main.MnuNewGame->trigger();
+        QVERIFY(!g.program.scores().isVisible());
+        QCOMPARE(g.Figure(3), QStringLiteral("0 /  3"));
+        g.main.MnuScores->trigger();
+        QVERIFY(g.main.MnuScores->isChecked());
+        QVERIFY(g.program.scores().isVisible());
+    }
+
+    void scoresCloseRequestUnchecksTheItem() {
+        Game g;
+        g.main.MnuNewGame->trigger();
+        QVERIFY(g.program.scores().isVisible());
+        g.program.scores().close();
+        QVERIFY(!g.program.scores().isVisible());
+        QVERIFY(!g.main.MnuScores->isChecked());
+    }
+
+    void hitsWhileHiddenAppearWhenShown() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.main.MnuScores->trigger();
+        QVERIFY(!g.program.scores().isVisible());
+        g.Click(30);
+        QCOMPARE(g.Figure(3), QStringLiteral(" 0 /  1"));
+        g.main.MnuScores->trigger();
+        QVERIFY(g.program.scores().isVisible());
+        QCOMPARE(g.Figure(3), QStringLiteral(" 0 /  1"));
+    }
+
+    void shots_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("type");
+        QTest::newRow("water, left") << 55 << Qt::LeftButton << 0;
+        QTest::newRow("minesweeper, right") << 10 << Qt::RightButton << 2;
+        QTest::newRow("frigate, middle") << 31 << Qt::MiddleButton << 3;
+    }
+
+    void shots() {
+        QFETCH(int, cell);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, type);
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.Click(cell, button);
+        QCOMPARE(g.state.Board[cell], game::kFired);
+        QCOMPARE(g.state.TotalHits, game::Int16(type >= 2 ? 1 : 0));
+        if (type == 0) {
+            QVERIFY(g.main.Picture2[cell]->Picture().isNull());
+        } else {
+            g.main.ShowCell(type, 109); // the store's picture, for comparison
+            QCOMPARE(g.Shown(cell), g.Shown(109));
+        }
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void firedCellIsIgnored() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.Click(10);
+        const game::Marno1 before = g.state;
+        const QString figure = g.Figure(2);
+        g.Click(10);
+        QCOMPARE(g.state.Board, before.Board);
+        QCOMPARE(g.state.TotalHits, before.TotalHits);
+        QCOMPARE(g.state.TypeHits, before.TypeHits);
+        QCOMPARE(g.Figure(2), figure);
+        QCOMPARE(g.Shown(10), g.main.ms->Picture().cacheKey());
+    }
+
+    void lossShowsLoserThenReveals() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.Click(10); // one minesweeper hit first
+        bool checked = false;
+        DismissWhenUp([&](QWidget* modal) {
+            QCOMPARE(modal, static_cast<QWidget*>(&g.program.loser()));
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Bad luck"));
+            // The fatal piece is already on the board; nothing else is uncovered yet.
+            QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey());
+            QCOMPARE(g.state.Board[109], game::kFired);
+            QCOMPARE(g.Shown(11), g.Blank());
+            QCOMPARE(g.Shown(55), g.Blank());
+            checked = true;
+        });
+        g.Click(109);
+        QVERIFY(checked);
+        QVERIFY(!g.program.loser().isVisible());
+        QCOMPARE(g.state.TotalHits, game::Int16(1)); // a loss keeps the count
+        // Revealed: every unfired cell shows its content and stays live.
+        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(30), g.main.fr->Picture().cacheKey());
+        QVERIFY(g.main.Picture2[55]->Picture().isNull());
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1));
+        QVERIFY(!g.program.winner.Loaded());
+    }
+
+    void winAfterTheLastSegment() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        for (int cell : {10, 11, 30, 31})
+            g.Click(cell);
+        QVERIFY(!g.program.winner.Loaded());
+        bool checked = false;
+        DismissWhenUp([&](QWidget* modal) {
+            QCOMPARE(modal, static_cast<QWidget*>(&g.program.winner()));
+            QCOMPARE(g.state.TotalHits, game::Int16(0)); // reset before the window
+            QCOMPARE(g.Figure(3), QStringLiteral(" 1 /  1")); // written before it, too
+            QCOMPARE(g.Shown(32), g.main.fr->Picture().cacheKey());
+            QCOMPARE(g.Shown(109), g.Blank()); // not revealed yet
+            checked = true;
+        });
+        g.Click(32);
+        QVERIFY(checked);
+        QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey());
+    }
+
+    void depthChargeBeatsAReachedWin() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.state.HitsNeeded = 0;
+        QString title;
+        DismissWhenUp([&](QWidget* modal) { title = modal->windowTitle(); });
+        g.Click(109);
+        QCOMPARE(title, QStringLiteral("Bad luck"));
+        QVERIFY(!g.program.winner.Loaded());
+    }
+
+    void noShipsMeansEveryOtherShotWins() {
+        Game g;
+        g.NewGameWith(".........."
+                      ".........."
+                      ".........."
+                      ".........."
+                      ".........."
+                      ".........."
+                      ".........."
+                      ".........."
+                      ".........."
+                      "D.........",
+                      {0, 1, 0, 0, 0, 0});
+        QCOMPARE(g.state.HitsNeeded, game::Int16(0));
+        QStringList titles;
+        for (int cell : {50, 51, 19}) {
+            DismissWhenUp([&](QWidget* modal) { titles << modal->windowTitle(); });
+            g.Click(cell);
+        }
+        QCOMPARE(titles, (QStringList{"Congratulations", "Congratulations", "Bad luck"}));
+    }
+
+    void playOnAfterALossToAWin() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        QStringList titles;
+        auto record = [&](QWidget* modal) { titles << modal->windowTitle(); };
+        g.Click(10);
+        DismissWhenUp(record);
+        g.Click(109); // lost, but the board stays live
+        for (int cell : {11, 30, 31})
+            g.Click(cell);
+        DismissWhenUp(record);
+        g.Click(32); // hits before and after the loss add up
+        QCOMPARE(titles, (QStringList{"Bad luck", "Congratulations"}));
+        DismissWhenUp(record);
+        g.Click(55); // water after the win: TotalHits restarted from 0, no window
+        QTest::qWait(50);
+        QCOMPARE(titles.size(), 2);
+    }
+
+    void countsChangedInMidGame() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.Click(10);
+        // Raise the frigates through the dialog: the next frigate hit shows the new total.
+        WhenModal([](QWidget* modal) {
+            auto* config = static_cast<ui::Config*>(modal);
+            config->Combo3->setEditText(QStringLiteral("4"));
+            config->Command1->click();
+        });
+        g.main.MnuConfig->trigger();
+        QCOMPARE(g.state.ShipCount[3], game::Int16(4));
+        QCOMPARE(g.state.HitsNeeded, game::Int16(2 * 1 + 3 * 4 + 4 * 0 + 5 * 0));
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1)); // the board keeps its fleet
+        QCOMPARE(g.Figure(2), QStringLiteral(" 0 /  1"));
+        g.Click(30);
+        QCOMPARE(g.Figure(3), QStringLiteral(" 0 /  4"));
+        // Lowered to TotalHits or below: the next shot wins, even on water.
+        g.state.HitsNeeded = 2;
+        QString title;
+        DismissWhenUp([&](QWidget* modal) { title = modal->windowTitle(); });
+        g.Click(55);
+        QCOMPARE(title, QStringLiteral("Congratulations"));
+    }
+
+    void modalWindowsBlockTheBoardAndMenu() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        bool blocked = false;
+        WhenModal([&](QWidget* modal) {
+            // Real input to the main window is refused while the dialog is up.
+            QTest::mouseClick(g.main.windowHandle(), Qt::LeftButton, {},
+                              g.main.Client()->mapTo(&g.main, QPoint(10, 10)));
+            QTest::keyClick(g.main.windowHandle(), Qt::Key_F2);
+            blocked = g.state.Board[10] != game::kFired && g.Figure(2) == "0 /  1";
+            static_cast<ui::About*>(modal)->Command1->click();
+        });
+        g.main.MnuAbout->trigger();
+        QVERIFY(blocked);
+    }
+
+    void fleetThatDoesNotFitKeepsTheBoard() {
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        g.Click(10);
+        const game::Marno1 before = g.state;
+        g.state.ShipCount = {0, 5, 32767, 32767, 32767, 32767};
+        QString text;
+        WhenModal([&](QWidget* modal) {
+            text = static_cast<QMessageBox*>(modal)->text();
+            modal->close();
+        });
+        g.main.MnuNewGame->trigger();
+        QCOMPARE(text, QStringLiteral(
+                           "The fleet does not fit on the board. Choose fewer ships in Configure."));
+        QCOMPARE(g.state.Board, before.Board);
+        QCOMPARE(g.state.TotalHits, before.TotalHits);
+        QCOMPARE(g.state.TypeHits, before.TypeHits);
+        QCOMPARE(g.Shown(10), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Figure(2), QStringLiteral(" 1 /  1"));
+        QCOMPARE(platform::MousePointer(), platform::kDefaultPointer);
+    }
+
+    void fleetThatDoesNotFitAtStartUpChangesNothing() {
+        Game g;
+        g.state.ShipCount = {0, 0, 0, 0, 0, 32767};
+        WhenModal([](QWidget* modal) { modal->close(); });
+        g.main.MnuNewGame->trigger();
+        QVERIFY(g.main.Label1->isVisible());
+        QVERIFY(!g.main.Picture2[10]->isVisible());
+        QVERIFY(!g.program.scores.Loaded());
+    }
+};
+
+QTEST_MAIN(GameTest)
+#include "game_test.moc"

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Helpers for the window tests: act on a modal window from inside its nested event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace test_support {
+
+// Runs `act` on the next modal window once it is on screen (polled from the event loop, so it
+// also works when the window opens inside the handler the test triggers). Gives up after
+// `timeoutMs`, so a window that never opens fails the test instead of hanging it.
+inline void WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000) {
+    auto* timer = new QTimer;
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act = std::move(act), timeoutMs] {
+        *elapsed += 5;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        } else if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+}
+
+} // namespace test_support

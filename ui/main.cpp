@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include <QApplication>
+
+#include "platform/forms.h"
+#include "ui/main/marno_main.h"
+#include "ui/program.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Battleships"));
+    platform::InstallFontSubstitutions();
+
+    ui::Program program;
+    program.marnoMain().show();
+    return QApplication::exec();
+}

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+#include "ui/main/marno_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "game/placement.h"
+#include "game/shot.h"
+#include "resources/pictures.h"
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/config.h"
+#include "ui/dialogs/result.h"
+#include "ui/dialogs/scores.h"
+#include "ui/program.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kClientWidthTwips = 4890;
+constexpr int kClientHeightTwips = 4950;
+constexpr int kClientLeftTwips = 2415;
+constexpr int kClientTopTwips = 1500;
+constexpr int kTileTwips = 512;
+
+QLabel* MakeTitleLabel(QWidget* parent, const QString& text, double points, QRect twips) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(platform::FormFont(points));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, platform::kRed);
+    label->setPalette(palette);
+    label->setGeometry(platform::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return label;
+}
+
+} // namespace
+
+MarnoMain::MarnoMain(Program& program) : m_program(program) {
+    setWindowTitle(QStringLiteral("Battleships Dravel"));
+    setWindowFlags(platform::FixedWindowFlags(true));
+    setWindowIcon(resources::Picture(QStringLiteral("icon")));
+    setFont(platform::FormFont());
+
+    m_client = new QWidget(this);
+    m_client->setAutoFillBackground(true);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, platform::kBlue);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    m_client->setPalette(palette);
+    m_client->setFixedSize(platform::TwipsSize(kClientWidthTwips, kClientHeightTwips));
+    setCentralWidget(m_client);
+
+    BuildMenus();
+    BuildControls();
+    PlaceOnScreen();
+}
+
+void MarnoMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    MnuFile = bar->addMenu(QStringLiteral("&File"));
+    MnuNewGame = MnuFile->addAction(QStringLiteral("&New Game"));
+    MnuNewGame->setShortcut(Qt::Key_F2);
+    MnuD1 = MnuFile->addSeparator();
+    MnuConfig = MnuFile->addAction(QStringLiteral("Configure"));
+    MnuScores = MnuFile->addAction(QStringLiteral("Show Scores"));
+    MnuScores->setCheckable(true);
+    MnuScores->setChecked(true);
+    MnuD2 = MnuFile->addSeparator();
+    MnuExit = MnuFile->addAction(QStringLiteral("E&xit"));
+
+    MnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    MnuIndex = MnuHelp->addAction(QStringLiteral("&Index"));
+    MnuIndex->setShortcut(Qt::Key_F1);
+    MnuHow = MnuHelp->addAction(QStringLiteral("&How to Play"));
+    MnuCommands = MnuHelp->addAction(QStringLiteral("&Commands"));
+    MnuUsing = MnuHelp->addAction(QStringLiteral("&Using Help"));
+    for (QAction* item : {MnuIndex, MnuHow, MnuCommands, MnuUsing})
+        item->setEnabled(false); // no help exists; nothing ever enables them
+    MnuD = MnuHelp->addSeparator();
+    MnuAbout = MnuHelp->addAction(QStringLiteral("&About Battleships"));
+
+    connect(MnuNewGame, &QAction::triggered, this, [this] { MnuNewGame_Click(); });
+    connect(MnuConfig, &QAction::triggered, this, [this] { MnuConfig_Click(); });
+    connect(MnuScores, &QAction::triggered, this, [this] {
+        // Qt has already flipped the check; the handler decides from the state before the click.
+        MnuScores->setChecked(!MnuScores->isChecked());
+        MnuScores_Click();
+    });
+    connect(MnuExit, &QAction::triggered, this, [this] { MnuExit_Click(); });
+    connect(MnuAbout, &QAction::triggered, this, [this] { MnuAbout_Click(); });
+}
+
+platform::PictureBox* MarnoMain::AddStore(int leftTwips, int sizeTwips, const QString& picture) {
+    auto* store = new platform::PictureBox(m_client, 0, true);
+    store->setGeometry(platform::TwipsRect(leftTwips, 0, sizeTwips, sizeTwips));
+    store->SetPicture(resources::Picture(picture));
+    store->hide();
+    return store;
+}
+
+void MarnoMain::BuildControls() {
+    dc = AddStore(4200, 512, QStringLiteral("dc"));
+    ms = AddStore(3600, 512, QStringLiteral("ms"));
+    fr = AddStore(3000, 512, QStringLiteral("fr"));
+    cr = AddStore(2400, 512, QStringLiteral("cr"));
+    ac = AddStore(1800, 512, QStringLiteral("ac"));
+    aim = AddStore(1200, 510, QStringLiteral("aim"));
+    Picture2.Set(0, AddStore(600, kTileTwips, QStringLiteral("blank")));
+    Picture1 = AddStore(0, 465, QStringLiteral("icon"));
+
+    Label2 = MakeTitleLabel(m_client,
+                            QStringLiteral("Choose File, New Game to Mobilise the Enemy Fleet "), 12,
+                            QRect(750, 3000, 3615, 975));
+    Label1 = MakeTitleLabel(m_client, QStringLiteral("Battleships"), 24, QRect(240, 1200, 4332, 972));
+}
+
+void MarnoMain::PlaceOnScreen() {
+    // The client area below the menu bar sits at its screen position; the menu bar just above.
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QRect client = platform::TwipsRect(kClientLeftTwips, kClientTopTwips, kClientWidthTwips,
+                                             kClientHeightTwips);
+    const QRect window = client.adjusted(0, -menuHeight, 0, 0);
+    setFixedSize(window.size());
+    setGeometry(window);
+}
+
+void MarnoMain::Form_Load() {
+    const platform::PictureBox& templateTile = *Picture2[0];
+    for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
+        auto* tile = new platform::PictureBox(m_client, i, true);
+        tile->setGeometry(templateTile.geometry());
+        tile->SetBackColor(templateTile.BackColor());
+        tile->SetPicture(templateTile.Picture());
+        tile->hide();
+        tile->MouseDown = [this](int index) { Picture2_MouseDown(index); };
+        tile->MouseUp = [this](int index) { Picture2_MouseUp(index); };
+        Picture2.Set(i, tile);
+    }
+    game::SetDefaults(m_program.state);
+}
+
+void MarnoMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    platform::EndProgram();
+}
+
+void MarnoMain::MnuExit_Click() { platform::EndProgram(); }
+
+void MarnoMain::MnuConfig_Click() { platform::ShowModal(m_program.config()); }
+
+void MarnoMain::MnuAbout_Click() { platform::ShowModal(m_program.about()); }
+
+void MarnoMain::MnuScores_Click() {
+    if (!MnuScores->isChecked()) {
+        MnuScores->setChecked(true);
+        platform::ShowModeless(m_program.scores());
+    } else {
+        MnuScores->setChecked(false);
+        m_program.scores().hide();
+    }
+}
+
+void MarnoMain::MnuNewGame_Click() {
+    platform::SetMousePointer(platform::kHourglass);
+    // The fleet is placed before anything changes, so that a fleet that does not fit leaves the
+    // game on the board as it was. PlaceFleet writes the whole board, cleared entries included.
+    if (game::PlaceFleet(m_program.state, m_program.Random()) == game::Placement::DoesNotFit) {
+        platform::SetMousePointer(platform::kDefaultPointer);
+        QMessageBox::information(
+            this, windowTitle(),
+            QStringLiteral("The fleet does not fit on the board. Choose fewer ships in Configure."));
+        return;
+    }
+    if (MnuScores->isChecked())
+        platform::ShowModeless(m_program.scores());
+    Label1->hide();
+    Label2->hide();
+    DeployFleet();
+    activateWindow();
+    m_client->setFocus();
+}
+
+void MarnoMain::DeployFleet() {
+    m_scale.Scale(*m_client, 1, 1, 11, 11);
+    game::Marno1& state = m_program.state;
+    for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
+        m_program.scores().hits(t)->setText(QString::fromStdString(game::ResetFigure(state.ShipCount[t])));
+    const QPixmap& blank = Picture2[0]->Picture();
+    for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
+        Picture2[i]->SetPicture(blank);
+        m_scale.Move(*Picture2[i], game::Column(i), game::Row(i));
+    }
+    for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
+        Picture2[i]->show();
+    platform::SetMousePointer(platform::kDefaultPointer);
+    state.TotalHits = 0;
+    state.TypeHits.fill(0);
+}
+
+void MarnoMain::ShowCell(int type, int cellIndex) {
+    const platform::PictureBox* store = nullptr;
+    switch (type) {
+    case game::DepthCharge: store = dc; break;
+    case game::Minesweeper: store = ms; break;
+    case game::Frigate: store = fr; break;
+    case game::Cruiser: store = cr; break;
+    case game::AircraftCarrier: store = ac; break;
+    default: break;
+    }
+    Picture2[cellIndex]->SetPicture(store ? store->Picture() : QPixmap());
+}
+
+void MarnoMain::Picture2_MouseDown(int index) {
+    if (m_program.state.Board[index] == game::kFired)
+        return;
+    Picture2[index]->SetPicture(aim->Picture());
+}
+
+void MarnoMain::Picture2_MouseUp(int index) {
+    game::Marno1& state = m_program.state;
+    const game::Shot shot = game::FireAt(state, index);
+    if (shot.outcome == game::Outcome::Ignored)
+        return;
+    if (shot.outcome == game::Outcome::Ship)
+        m_program.scores().hits(shot.type)->setText(
+            QString::fromStdString(game::HitFigure(shot.sunk, state.ShipCount[shot.type])));
+    ShowCell(shot.type, index);
+    // The fatal or winning piece is already drawn beneath the result window.
+    if (shot.lost) {
+        platform::ShowModal(m_program.loser());
+        RevealFleet();
+    } else if (shot.won) {
+        platform::ShowModal(m_program.winner());
+        RevealFleet();
+    }
+}
+
+void MarnoMain::RevealFleet() {
+    for (const game::RevealedCell& cell : game::CellsToReveal(m_program.state))
+        ShowCell(cell.type, cell.cellIndex);
+}
+
+} // namespace ui

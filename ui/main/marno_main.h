@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// The main window: the menu bar with every command, the two title labels, the hidden picture
+// stores and the board of 100 tiles.
+#pragma once
+
+#include <QMainWindow>
+
+#include "platform/forms.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace ui {
+
+class Program;
+
+class MarnoMain : public QMainWindow {
+public:
+    explicit MarnoMain(Program& program);
+
+    // Runs once, when the window is first used: creates the tiles, then sets the default fleet.
+    void Form_Load();
+
+    void MnuNewGame_Click();
+    void MnuConfig_Click();
+    void MnuScores_Click();
+    void MnuExit_Click();
+    void MnuAbout_Click();
+    void Picture2_MouseDown(int index);
+    void Picture2_MouseUp(int index);
+
+    // Draws piece type 1..5 into tile cellIndex, or the empty picture for any other type.
+    void ShowCell(int type, int cellIndex);
+
+    // The client area below the menu bar: blue, and the parent of every control.
+    QWidget* Client() const { return m_client; }
+
+    QMenu* MnuFile = nullptr;
+    QAction* MnuNewGame = nullptr;
+    QAction* MnuD1 = nullptr;
+    QAction* MnuConfig = nullptr;
+    QAction* MnuScores = nullptr;
+    QAction* MnuD2 = nullptr;
+    QAction* MnuExit = nullptr;
+    QMenu* MnuHelp = nullptr;
+    QAction* MnuIndex = nullptr;
+    QAction* MnuHow = nullptr;
+    QAction* MnuCommands = nullptr;
+    QAction* MnuUsing = nullptr;
+    QAction* MnuD = nullptr;
+    QAction* MnuAbout = nullptr;
+
+    // Picture stores, never shown.
+    platform::PictureBox* dc = nullptr;
+    platform::PictureBox* ms = nullptr;
+    platform::PictureBox* fr = nullptr;
+    platform::PictureBox* cr = nullptr;
+    platform::PictureBox* ac = nullptr;
+    platform::PictureBox* aim = nullptr;
+    platform::PictureBox* Picture1 = nullptr;
+    // Element 0 is the template (never shown); 10..109 are the board's tiles.
+    platform::ControlArray<platform::PictureBox, 0, 109> Picture2;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+
+protected:
+    // Form_Unload: closing the window ends the program.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildControls();
+    void PlaceOnScreen();
+    void DeployFleet();
+    void RevealFleet();
+    platform::PictureBox* AddStore(int leftTwips, int sizeTwips, const QString& picture);
+
+    Program& m_program;
+    QWidget* m_client = nullptr;
+    platform::ScaleMode m_scale;
+};
+
+} // namespace ui
