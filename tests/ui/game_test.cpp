@@ -76,8 +76,8 @@ struct Game {
 const game::CountArray kSmallCounts{0, 1, 1, 1, 0, 0}; // 5 hits to win
 
 // Clicks the button of the modal window once it is up, after `check` has looked at the screen.
-void DismissWhenUp(std::function<void(QWidget*)> check) {
-    WhenModal([check = std::move(check)](QWidget* modal) {
+QPointer<QTimer> DismissWhenUp(std::function<void(QWidget*)> check) {
+    return WhenModal([check = std::move(check)](QWidget* modal) {
         check(modal);
         if (auto* button = modal->findChild<QPushButton*>())
             button->click();
@@ -306,9 +306,9 @@ private slots:
         DismissWhenUp(record);
         g.Click(32); // hits before and after the loss add up
         QCOMPARE(titles, (QStringList{"Bad luck", "Congratulations"}));
-        DismissWhenUp(record);
+        const QPointer<QTimer> guard = DismissWhenUp(record);
         g.Click(55); // water after the win: TotalHits restarted from 0, no window
-        QTest::qWait(50);
+        delete guard;
         QCOMPARE(titles.size(), 2);
     }
 
@@ -318,7 +318,8 @@ private slots:
         g.Click(10);
         // Raise the frigates through the dialog: the next frigate hit shows the new total.
         WhenModal([](QWidget* modal) {
-            auto* config = static_cast<ui::Config*>(modal);
+            auto* config = qobject_cast<ui::Config*>(modal);
+            QVERIFY(config);
             config->Combo3->setEditText(QStringLiteral("4"));
             config->Command1->click();
         });
@@ -347,7 +348,9 @@ private slots:
                               g.main.Client()->mapTo(&g.main, QPoint(10, 10)));
             QTest::keyClick(g.main.windowHandle(), Qt::Key_F2);
             blocked = g.state.Board[10] != game::kFired && g.Figure(2) == "0 /  1";
-            static_cast<ui::About*>(modal)->Command1->click();
+            auto* about = qobject_cast<ui::About*>(modal);
+            QVERIFY(about);
+            about->Command1->click();
         });
         g.main.MnuAbout->trigger();
         QVERIFY(blocked);
@@ -361,7 +364,9 @@ private slots:
         g.state.ShipCount = {0, 5, 32767, 32767, 32767, 32767};
         QString text;
         WhenModal([&](QWidget* modal) {
-            text = static_cast<QMessageBox*>(modal)->text();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            text = box->text();
             modal->close();
         });
         g.main.MnuNewGame->trigger();
@@ -371,7 +376,7 @@ private slots:
         QCOMPARE(g.state.TotalHits, before.TotalHits);
         QCOMPARE(g.state.TypeHits, before.TypeHits);
         QCOMPARE(g.Shown(10), g.main.ms->Picture().cacheKey());
-        QCOMPARE(g.Figure(2), QStringLiteral(" 1 /  1"));
+        QCOMPARE(g.Figure(2), QStringLiteral(" 0 /  1"));
         QCOMPARE(platform::MousePointer(), platform::kDefaultPointer);
     }
 

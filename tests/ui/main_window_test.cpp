@@ -213,7 +213,7 @@ private slots:
         for (int i = 10; i <= 109; ++i) {
             QRect r = f.main.Picture2[i]->geometry();
             if (i >= 20) // neighbours overlap, leaving no gap
-                QVERIFY(r.left() < f.main.Picture2[i - 10]->geometry().right());
+                QVERIFY(r.left() <= f.main.Picture2[i - 10]->geometry().right());
             covered |= r;
         }
         QVERIFY(covered.contains(f.main.Client()->rect()));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,8 +14,9 @@ namespace test_support {
 
 // Runs `act` on the next modal window once it is on screen (polled from the event loop, so it
 // also works when the window opens inside the handler the test triggers). Gives up after
-// `timeoutMs`, so a window that never opens fails the test instead of hanging it.
-inline void WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000) {
+// `timeoutMs`, so a window that never opens fails the test instead of hanging it. Delete the
+// returned timer to call it off when no window came.
+inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000) {
     auto* timer = new QTimer;
     auto elapsed = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act = std::move(act), timeoutMs] {
@@ -30,6 +32,7 @@ inline void WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000) {
         }
     });
     timer->start(5);
+    return timer;
 }
 
 } // namespace test_support
