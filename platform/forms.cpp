@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -65,8 +67,24 @@ void ScaleMode::Move(QWidget& child, double left, double top) const {
                static_cast<int>(std::lround((top - m_y1) * m_pxPerUnitY)));
 }
 
+namespace {
+
+// Screen readers see a picture box as a button: it is pressed to act.
+QAccessibleInterface* PictureBoxAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("platform::PictureBox") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
+    return nullptr;
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget* parent, int index, bool border)
     : QWidget(parent), m_index(index), m_border(border) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(PictureBoxAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -79,6 +97,13 @@ void PictureBox::SetPicture(const QPixmap& picture) {
 
 void PictureBox::SetBackColor(const QColor& color) {
     m_backColor = color;
+    update();
+}
+
+void PictureBox::SetFocusFrame(bool shown) {
+    if (shown == m_focusFrame)
+        return;
+    m_focusFrame = shown;
     update();
 }
 
@@ -97,6 +122,16 @@ void PictureBox::paintEvent(QPaintEvent*) {
         painter.setClipRect(inside);
         painter.drawPixmap(QRect(inside.topLeft(), m_picture.deviceIndependentSize().toSize()),
                            m_picture);
+    }
+    if (m_focusFrame) {
+        // Dashed black on white reads on every picture: grey, red and blue.
+        const QRect frame = inside.adjusted(0, 0, -1, -1);
+        painter.setClipping(false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(frame);
     }
 }
 

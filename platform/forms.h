@@ -93,6 +93,8 @@ private:
 // top-left corner inside the border, clipped. Press and release reach the handlers with the
 // control's index; Qt's implicit grab brings the release to the box that got the press.
 class PictureBox : public QWidget {
+    Q_OBJECT
+
 public:
     PictureBox(QWidget* parent, int index, bool border);
 
@@ -102,6 +104,9 @@ public:
     const QPixmap& Picture() const { return m_picture; }
     void SetBackColor(const QColor& color);
     QColor BackColor() const { return m_backColor; }
+    // A thin focus frame just inside the border, for a keyboard cursor.
+    void SetFocusFrame(bool shown);
+    bool FocusFrame() const { return m_focusFrame; }
 
     std::function<void(int index)> MouseDown;
     std::function<void(int index)> MouseUp;
@@ -116,6 +121,7 @@ protected:
 private:
     int m_index;
     bool m_border;
+    bool m_focusFrame = false;
     QPixmap m_picture;
     QColor m_backColor = kBlue;
 };

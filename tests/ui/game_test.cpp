@@ -93,6 +93,7 @@ class GameTest : public QObject {
 
 private slots:
     void initTestCase() { platform::InstallFontSubstitutions(); }
+    void cleanup() { test_support::CancelModalActions(); }
 
     void newGameFromStartUp() {
         Game g;

@@ -17,7 +17,8 @@ namespace test_support {
 // `timeoutMs`, so a window that never opens fails the test instead of hanging it. Delete the
 // returned timer to call it off when no window came.
 inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("WhenModal"));
     auto elapsed = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act = std::move(act), timeoutMs] {
         *elapsed += 5;
@@ -33,6 +34,14 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
     });
     timer->start(5);
     return timer;
+}
+
+// Calls off every action still waiting for a window; a test's cleanup() runs it, so that an
+// action of a failed test never touches the next one.
+inline void CancelModalActions() {
+    for (QTimer* timer : qApp->findChildren<QTimer*>(QStringLiteral("WhenModal"),
+                                                     Qt::FindDirectChildrenOnly))
+        delete timer;
 }
 
 } // namespace test_support

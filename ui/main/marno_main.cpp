@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main/marno_main.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,20 @@ constexpr int kClientHeightTwips = 4950;
 constexpr int kClientLeftTwips = 2415;
 constexpr int kClientTopTwips = 1500;
 constexpr int kTileTwips = 512;
+
+// What a tile shows, for screen readers, by piece type.
+QString Description(int type) {
+    switch (type) {
+    case game::DepthCharge: return QStringLiteral("depth charge");
+    case game::Minesweeper: return QStringLiteral("minesweeper");
+    case game::Frigate: return QStringLiteral("frigate");
+    case game::Cruiser: return QStringLiteral("cruiser");
+    case game::AircraftCarrier: return QStringLiteral("aircraft carrier");
+    default: return QStringLiteral("water");
+    }
+}
+
+const QString kNotFired = QStringLiteral("not fired");
 
 QLabel* MakeTitleLabel(QWidget* parent, const QString& text, double points, QRect twips) {
     auto* label = new QLabel(text, parent);
@@ -54,6 +70,8 @@ MarnoMain::MarnoMain(Program& program) : m_program(program) {
     palette.setColor(QPalette::WindowText, Qt::black);
     m_client->setPalette(palette);
     m_client->setFixedSize(platform::TwipsSize(kClientWidthTwips, kClientHeightTwips));
+    m_client->setFocusPolicy(Qt::StrongFocus);
+    m_client->setAccessibleName(QStringLiteral("Board"));
     setCentralWidget(m_client);
 
     BuildMenus();
@@ -140,7 +158,13 @@ void MarnoMain::Form_Load() {
         tile->SetBackColor(templateTile.BackColor());
         tile->SetPicture(templateTile.Picture());
         tile->hide();
-        tile->MouseDown = [this](int index) { Picture2_MouseDown(index); };
+        tile->setAccessibleName(
+            QStringLiteral("Column %1, row %2").arg(game::Column(i)).arg(game::Row(i)));
+        tile->setAccessibleDescription(kNotFired);
+        tile->MouseDown = [this](int index) {
+            HideCursor(); // a mouse player sees the board without the keyboard's frame
+            Picture2_MouseDown(index);
+        };
         tile->MouseUp = [this](int index) { Picture2_MouseUp(index); };
         Picture2.Set(i, tile);
     }
@@ -195,7 +219,7 @@ void MarnoMain::DeployFleet() {
         m_program.scores().hits(t)->setText(QString::fromStdString(game::ResetFigure(state.ShipCount[t])));
     const QPixmap& blank = Picture2[0]->Picture();
     for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
-        Picture2[i]->SetPicture(blank);
+        SetTile(i, blank, kNotFired);
         m_scale.Move(*Picture2[i], game::Column(i), game::Row(i));
     }
     for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
@@ -203,6 +227,21 @@ void MarnoMain::DeployFleet() {
     platform::SetMousePointer(platform::kDefaultPointer);
     state.TotalHits = 0;
     state.TypeHits.fill(0);
+    m_boardShown = true;
+    HideCursor();
+    m_cursor = game::kFirstCell;
+    m_fireKey = 0;
+}
+
+void MarnoMain::SetTile(int cellIndex, const QPixmap& picture, const QString& description) {
+    platform::PictureBox& tile = *Picture2[cellIndex];
+    tile.SetPicture(picture);
+    if (tile.accessibleDescription() == description)
+        return;
+    tile.setAccessibleDescription(description);
+    // So that a screen reader announces what the shot uncovered.
+    QAccessibleEvent changed(&tile, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void MarnoMain::ShowCell(int type, int cellIndex) {
@@ -215,7 +254,7 @@ void MarnoMain::ShowCell(int type, int cellIndex) {
     case game::AircraftCarrier: store = ac; break;
     default: break;
     }
-    Picture2[cellIndex]->SetPicture(store ? store->Picture() : QPixmap());
+    SetTile(cellIndex, store ? store->Picture() : QPixmap(), Description(type));
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
@@ -234,13 +273,64 @@ void MarnoMain::Picture2_MouseUp(int index) {
             QString::fromStdString(game::HitFigure(shot.sunk, state.ShipCount[shot.type])));
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
-    if (shot.lost) {
-        platform::ShowModal(m_program.loser());
+    if (shot.lost || shot.won) {
+        platform::ShowModal(shot.lost ? static_cast<QDialog&>(m_program.loser())
+                                      : static_cast<QDialog&>(m_program.winner()));
         RevealFleet();
-    } else if (shot.won) {
-        platform::ShowModal(m_program.winner());
-        RevealFleet();
+        // Back to the board, so that keyboard play goes on.
+        activateWindow();
+        m_client->setFocus();
     }
+}
+
+void MarnoMain::MoveCursor(int cellIndex) {
+    Picture2[m_cursor]->SetFocusFrame(false);
+    m_cursor = cellIndex;
+    m_cursorShown = true;
+    Picture2[m_cursor]->SetFocusFrame(true);
+}
+
+void MarnoMain::HideCursor() {
+    m_cursorShown = false;
+    Picture2[m_cursor]->SetFocusFrame(false);
+}
+
+void MarnoMain::keyPressEvent(QKeyEvent* event) {
+    if (!m_boardShown) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    const int row = game::Row(m_cursor);
+    const int column = game::Column(m_cursor);
+    switch (event->key()) {
+    case Qt::Key_Up: MoveCursor(row > 1 ? m_cursor - 1 : m_cursor); break;
+    case Qt::Key_Down: MoveCursor(row < 10 ? m_cursor + 1 : m_cursor); break;
+    case Qt::Key_Left: MoveCursor(column > 1 ? m_cursor - 10 : m_cursor); break;
+    case Qt::Key_Right: MoveCursor(column < 10 ? m_cursor + 10 : m_cursor); break;
+    case Qt::Key_Home: MoveCursor(game::kFirstCell); break;
+    case Qt::Key_End: MoveCursor(game::kLastCell); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key repeats its press; only the first one aims.
+        if (!event->isAutoRepeat() && m_fireKey == 0) {
+            m_fireKey = event->key();
+            Picture2_MouseDown(m_cursor);
+        }
+        break;
+    default: QMainWindow::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void MarnoMain::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat() || event->key() != m_fireKey || m_fireKey == 0) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    m_fireKey = 0;
+    Picture2_MouseUp(m_cursor);
 }
 
 void MarnoMain::RevealFleet() {

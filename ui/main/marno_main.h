@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include "game/marno1.h"
 #include "platform/forms.h"
 
 class QAction;
@@ -35,6 +36,10 @@ public:
 
     // The client area below the menu bar: blue, and the parent of every control.
     QWidget* Client() const { return m_client; }
+
+    // The keyboard cursor: the tile that Space or Enter fires at, and whether its frame shows.
+    int Cursor() const { return m_cursor; }
+    bool CursorShown() const { return m_cursorShown; }
 
     QMenu* MnuFile = nullptr;
     QAction* MnuNewGame = nullptr;
@@ -68,6 +73,10 @@ public:
 protected:
     // Form_Unload: closing the window ends the program.
     void closeEvent(QCloseEvent* event) override;
+    // Keyboard play: the arrows, Home and End move the cursor; Space or Enter is a press, and
+    // its release the shot.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void BuildMenus();
@@ -76,10 +85,17 @@ private:
     void DeployFleet();
     void RevealFleet();
     platform::PictureBox* AddStore(int leftTwips, int sizeTwips, const QString& picture);
+    void SetTile(int cellIndex, const QPixmap& picture, const QString& description);
+    void MoveCursor(int cellIndex);
+    void HideCursor();
 
     Program& m_program;
     QWidget* m_client = nullptr;
     platform::ScaleMode m_scale;
+    bool m_boardShown = false; // from the first new game on
+    int m_cursor = game::kFirstCell;
+    bool m_cursorShown = false;
+    int m_fireKey = 0; // the key held down as a press, if any
 };
 
 } // namespace ui

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+// Playing without a mouse, and what a screen reader learns of the board.
+#include <QAccessible>
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+#include "board_picture.h"
+#include "platform/forms.h"
+#include "ui/dialogs/result.h"
+#include "ui/main/marno_main.h"
+#include "ui/program.h"
+#include "ui_test_support.h"
+
+using test_support::WhenModal;
+using ui::MarnoMain;
+using ui::Program;
+
+namespace {
+
+constexpr const char* kFleet = "2........."
+                               "2........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........D";
+
+struct Game {
+    Program program{std::make_unique<platform::SeededRandom>(3)};
+    MarnoMain& main = program.marnoMain();
+    game::Marno1& state = program.state;
+    Game() {
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+    void NewGame() {
+        state.ShipCount = {0, 1, 1, 0, 0, 0};
+        state.HitsNeeded = 2;
+        QVERIFY(QTest::qWaitForWindowActive(&main)); // F2 is the window's shortcut
+        QTest::keyClick(&main, Qt::Key_F2);
+        state.Board = test_support::BoardFromPicture(kFleet);
+    }
+    // Keys go where a player's would: to the widget with the focus.
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    void Key(Qt::Key key, int times = 1) {
+        for (int n = 0; n < times; ++n)
+            QTest::keyClick(Focus(), key);
+    }
+    qint64 Shown(int i) const { return main.Picture2[i]->Picture().cacheKey(); }
+    int FramedTiles() const {
+        int framed = 0;
+        for (int i = 10; i <= 109; ++i)
+            framed += main.Picture2[i]->FocusFrame() ? 1 : 0;
+        return framed;
+    }
+};
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void cleanup() { test_support::CancelModalActions(); }
+
+    void keysDoNothingBeforeTheFirstGame() {
+        Game g;
+        g.main.activateWindow();
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return})
+            QTest::keyClick(&g.main, key);
+        QCOMPARE(g.FramedTiles(), 0);
+        QVERIFY(g.main.Label1->isVisible());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void cursorMoves_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("cursor");
+        using L = QList<int>;
+        QTest::newRow("down") << L{Qt::Key_Down} << 11;
+        QTest::newRow("right") << L{Qt::Key_Right} << 20;
+        QTest::newRow("up at the top edge") << L{Qt::Key_Up} << 10;
+        QTest::newRow("left at the left edge") << L{Qt::Key_Left} << 10;
+        QTest::newRow("down past the bottom") << L(12, Qt::Key_Down) << 19;
+        QTest::newRow("right past the right edge") << L(12, Qt::Key_Right) << 100;
+        QTest::newRow("end") << L{Qt::Key_End} << 109;
+        QTest::newRow("end, then home") << L{Qt::Key_End, Qt::Key_Home} << 10;
+        QTest::newRow("down, right, up, left")
+            << L{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left} << 10;
+        QTest::newRow("end, then down and right") << L{Qt::Key_End, Qt::Key_Down, Qt::Key_Right}
+                                                  << 109;
+    }
+
+    void cursorMoves() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, cursor);
+        Game g;
+        g.NewGame();
+        QCOMPARE(g.main.Cursor(), 10);
+        QCOMPARE(g.FramedTiles(), 0); // no frame until the first arrow key
+        for (int key : keys)
+            g.Key(Qt::Key(key));
+        QCOMPARE(g.main.Cursor(), cursor);
+        QCOMPARE(g.FramedTiles(), 1);
+        QVERIFY(g.main.Picture2[cursor]->FocusFrame());
+    }
+
+    void mousePressHidesTheFrame() {
+        Game g;
+        g.NewGame();
+        g.Key(Qt::Key_Right);
+        QCOMPARE(g.FramedTiles(), 1);
+        QTest::mouseClick(g.main.Picture2[55], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(g.FramedTiles(), 0);
+        QVERIFY(!g.main.CursorShown());
+        g.Key(Qt::Key_Down); // the cursor comes back where it was, one step on
+        QCOMPARE(g.main.Cursor(), 21);
+    }
+
+    void newGameResetsTheCursor() {
+        Game g;
+        g.NewGame();
+        g.Key(Qt::Key_End);
+        g.NewGame();
+        QCOMPARE(g.main.Cursor(), 10);
+        QCOMPARE(g.FramedTiles(), 0);
+    }
+
+    void fireKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+
+    void fireKeys() {
+        QFETCH(int, key);
+        Game g;
+        g.NewGame();
+        g.Key(Qt::Key_Down); // onto the minesweeper's second cell, 11
+        QTest::keyPress(g.Focus(), Qt::Key(key));
+        QCOMPARE(g.Shown(11), g.main.aim->Picture().cacheKey());
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1)); // a press is not a shot
+        QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1); // auto-repeat would look like this
+        QTest::keyRelease(g.Focus(), Qt::Key(key));
+        QCOMPARE(g.state.Board[11], game::kFired);
+        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+        // Once more on the fired cell: nothing happens, as with the mouse.
+        g.Key(Qt::Key(key));
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+    }
+
+    void keyboardGameToTheEnd() {
+        Game g;
+        g.NewGame();
+        g.Key(Qt::Key_Space); // cell 10
+        QString title;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            // The result window takes Enter for its button.
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        g.Key(Qt::Key_Down);
+        g.Key(Qt::Key_Space); // cell 11: the last segment
+        QCOMPARE(title, QStringLiteral("Congratulations"));
+        QVERIFY(!g.program.winner().isVisible());
+        QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey()); // revealed
+        // The board still takes keys after the window.
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_N, Qt::AltModifier);
+        });
+        QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        QCOMPARE(g.Focus(), g.main.Client());
+        g.Key(Qt::Key_End);
+        g.Key(Qt::Key_Space);
+        QCOMPARE(title, QStringLiteral("Bad luck"));
+        QVERIFY(!g.program.loser().isVisible());
+    }
+
+    void tileNames() {
+        Game g;
+        QCOMPARE(g.main.Picture2[10]->accessibleName(), QStringLiteral("Column 1, row 1"));
+        QCOMPARE(g.main.Picture2[42]->accessibleName(), QStringLiteral("Column 4, row 3"));
+        QCOMPARE(g.main.Picture2[109]->accessibleName(), QStringLiteral("Column 10, row 10"));
+        QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(g.main.Picture2[42]);
+        QVERIFY(tile);
+        QCOMPARE(tile->role(), QAccessible::Button);
+        QCOMPARE(tile->text(QAccessible::Name), QStringLiteral("Column 4, row 3"));
+    }
+
+    void tileDescriptionsFollowTheGame() {
+        Game g;
+        g.NewGame();
+        g.state.Board[30] = game::SegmentValue(game::Frigate, 1);
+        g.state.Board[40] = game::SegmentValue(game::Cruiser, 1);
+        g.state.Board[50] = game::SegmentValue(game::AircraftCarrier, 1);
+        g.state.HitsNeeded = 100;
+        auto description = [&](int i) {
+            return QAccessible::queryAccessibleInterface(g.main.Picture2[i])
+                ->text(QAccessible::Description);
+        };
+        for (int i : {10, 55, 109})
+            QCOMPARE(description(i), QStringLiteral("not fired"));
+
+        const std::pair<int, const char*> shots[] = {{55, "water"},
+                                                     {10, "minesweeper"},
+                                                     {30, "frigate"},
+                                                     {40, "cruiser"},
+                                                     {50, "aircraft carrier"}};
+        for (auto [cell, text] : shots) {
+            QTest::mouseClick(g.main.Picture2[cell], Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(description(cell), QString::fromLatin1(text));
+        }
+        WhenModal([](QWidget* modal) { modal->hide(); });
+        QTest::mouseClick(g.main.Picture2[109], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(description(109), QStringLiteral("depth charge"));
+        QCOMPARE(description(11), QStringLiteral("minesweeper")); // revealed
+        QCOMPARE(description(12), QStringLiteral("water"));
+        g.NewGame();
+        QCOMPARE(description(109), QStringLiteral("not fired"));
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
