@@ -11,7 +11,10 @@ namespace platform {
 double Int(double x) { return std::floor(x); }
 
 std::string NumberToText(long long n) {
-    return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+    // Appending, not " " + to_string(n): GCC 12 warns falsely (-Wrestrict) on that at -O3.
+    std::string text = n < 0 ? "" : " ";
+    text += std::to_string(n);
+    return text;
 }
 
 namespace {

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The About window: the icon, the title, the author, version and build lines, and OK.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+
+class About : public QDialog {
+    Q_OBJECT
+
+public:
+    About();
+
+    QLabel* Picture1;
+    QLabel* Label1;
+    QLabel* Label3;
+    QPushButton* Command1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLabel* Label5;
+
+    // Hides the window, which ends its modal display.
+    void Command1_Click();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+} // namespace ui

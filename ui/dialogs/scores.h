@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// The scorecard: per ship type, the ships sunk and the ships in the fleet. The main window writes
+// the figures; this window only holds them and stays beside the board without taking the focus.
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "platform/forms.h"
+
+namespace ui {
+
+class Scores : public QDialog {
+    Q_OBJECT
+
+public:
+    Scores();
+
+    QGroupBox* Frame1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+
+    // The figure labels, indexed by piece type 2..5; nullptr for any other index.
+    QLabel* hits(int t) const { return m_hits[t]; }
+
+    // A close request from the window manager or Escape: the main window hides the scorecard
+    // itself so that its "Show Scores" check mark follows. Without a handler the window hides.
+    std::function<void()> CloseRequested;
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RequestClose();
+
+    platform::ControlArray<QLabel, 2, 5> m_hits;
+};
+
+} // namespace ui
