@@ -5,7 +5,9 @@
 
 namespace game {
 
-Int16 PieceType(Int16 value) { return static_cast<Int16>(platform::Int(value / 10.0)); }
+Int16 PieceType(Int16 value) {
+    return static_cast<Int16>(platform::Int(value / 10.0));
+}
 
 void SetDefaults(Marno1& state) {
     for (int t = 2; t <= 5; ++t)
@@ -28,7 +30,9 @@ std::optional<Int16> HitsNeededFor(const CountArray& shipCount) {
     return sum;
 }
 
-std::string ResetFigure(Int16 count) { return "0 / " + platform::NumberToText(count); }
+std::string ResetFigure(Int16 count) {
+    return "0 / " + platform::NumberToText(count);
+}
 
 std::string HitFigure(Int16 sunk, Int16 count) {
     return platform::NumberToText(sunk) + " / " + platform::NumberToText(count);

@@ -40,15 +40,23 @@ struct Marno1 {
 };
 
 // CellIndex = 10 * column + (row - 1), column and row 1..10.
-constexpr int CellIndex(int column, int row) { return 10 * column + (row - 1); }
-constexpr int Column(int cellIndex) { return cellIndex / 10; }
-constexpr int Row(int cellIndex) { return cellIndex - 10 * (cellIndex / 10) + 1; }
+constexpr int CellIndex(int column, int row) {
+    return 10 * column + (row - 1);
+}
+constexpr int Column(int cellIndex) {
+    return cellIndex / 10;
+}
+constexpr int Row(int cellIndex) {
+    return cellIndex - 10 * (cellIndex / 10) + 1;
+}
 
 // The tens digit of a cell value that is not -1.
 Int16 PieceType(Int16 value);
 
 // The value of segment k (1..t) of a ship of type t.
-constexpr Int16 SegmentValue(int type, int k) { return static_cast<Int16>(10 * type + k - 1); }
+constexpr Int16 SegmentValue(int type, int k) {
+    return static_cast<Int16>(10 * type + k - 1);
+}
 
 // The load step's fleet: four minesweepers, three frigates, two cruisers, one carrier, one
 // depth charge; 30 hits to win.

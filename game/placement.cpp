@@ -33,7 +33,9 @@ bool AnyPositionLeft(const BoardArray& board, int type) {
 
 // The draws are used as the runtime's single-precision values, but the formulas are evaluated
 // in double: in float, u * 60 + 10 rounds up to 70 for the largest draw below 1.
-int Floor(double x) { return static_cast<int>(platform::Int(x)); }
+int Floor(double x) {
+    return static_cast<int>(platform::Int(x));
+}
 
 bool PlaceShip(BoardArray& board, int type, platform::RandomSource& random,
                DeploymentCounters* counters) {

@@ -16,7 +16,8 @@ Shot FireAt(Marno1& state, int cellIndex) {
         shot.outcome = Outcome::Ship;
         ++state.TotalHits;
         ++state.TypeHits[shot.type];
-        shot.sunk = static_cast<Int16>(platform::Int(state.TypeHits[shot.type] / double(shot.type)));
+        shot.sunk =
+            static_cast<Int16>(platform::Int(state.TypeHits[shot.type] / double(shot.type)));
     } else {
         shot.outcome = depthCharge ? Outcome::DepthCharge : Outcome::Water;
     }

@@ -13,13 +13,17 @@
 
 namespace platform {
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Px(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-QSize TwipsSize(int width, int height) { return {Px(width), Px(height)}; }
+QSize TwipsSize(int width, int height) {
+    return {Px(width), Px(height)};
+}
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -53,7 +57,9 @@ void ShowModal(QDialog& dialog) {
     dialog.exec();
 }
 
-void ShowModeless(QWidget& window) { window.show(); }
+void ShowModeless(QWidget& window) {
+    window.show();
+}
 
 void ScaleMode::Scale(const QWidget& container, double x1, double y1, double x2, double y2) {
     m_x1 = x1;
@@ -164,7 +170,9 @@ void SetMousePointer(int pointer) {
     g_pointer = pointer;
 }
 
-int MousePointer() { return g_pointer; }
+int MousePointer() {
+    return g_pointer;
+}
 
 void EndProgram() {
     if (g_endProgram) {
@@ -175,6 +183,8 @@ void EndProgram() {
     QCoreApplication::exit(0);
 }
 
-void SetEndProgramHandler(std::function<void()> handler) { g_endProgram = std::move(handler); }
+void SetEndProgramHandler(std::function<void()> handler) {
+    g_endProgram = std::move(handler);
+}
 
 } // namespace platform

@@ -41,7 +41,7 @@ public:
     T& operator()() {
         if (!m_form) {
             m_form = m_make();
-            if constexpr (requires(T& form) { form.Form_Load(); })
+            if constexpr (requires(T & form) { form.Form_Load(); })
                 m_form->Form_Load();
         }
         return *m_form;

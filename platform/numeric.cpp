@@ -8,7 +8,9 @@
 
 namespace platform {
 
-double Int(double x) { return std::floor(x); }
+double Int(double x) {
+    return std::floor(x);
+}
 
 std::string NumberToText(long long n) {
     // Appending, not " " + to_string(n): GCC 12 warns falsely (-Wrestrict) on that at -O3.
@@ -19,8 +21,12 @@ std::string NumberToText(long long n) {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -76,7 +82,8 @@ std::optional<std::int16_t> ToInt16(double x) {
 namespace {
 
 std::optional<std::int16_t> Narrow(long v) {
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    if (v < std::numeric_limits<std::int16_t>::min() ||
+        v > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(v);
 }
@@ -122,6 +129,8 @@ std::uint64_t ClockSeed() {
 
 ClockRandom::ClockRandom() : m_generator(ClockSeed()) {}
 
-void ClockRandom::Reseed() { m_generator = SeededRandom(ClockSeed()); }
+void ClockRandom::Reseed() {
+    m_generator = SeededRandom(ClockSeed());
+}
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "platform/forms.h"
 #include "ui/main/marno_main.h"
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Battleships"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.battleships_dravel.Battleships"));
     platform::InstallFontSubstitutions();
 
     ui::Program program;

@@ -11,8 +11,7 @@ namespace ui {
 
 Program::Program(std::unique_ptr<platform::RandomSource> random)
     : marnoMain([this] { return std::make_unique<MarnoMain>(*this); }),
-      config([this] { return std::make_unique<Config>(state); }),
-      scores([this] {
+      config([this] { return std::make_unique<Config>(state); }), scores([this] {
           auto window = std::make_unique<Scores>();
           // A close request from the window manager does what unchecking "Show Scores" does,
           // so the window is on screen exactly when the item is checked.

@@ -250,7 +250,7 @@ private slots:
         bool checked = false;
         DismissWhenUp([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(&g.program.winner()));
-            QCOMPARE(g.state.TotalHits, game::Int16(0)); // reset before the window
+            QCOMPARE(g.state.TotalHits, game::Int16(0));      // reset before the window
             QCOMPARE(g.Figure(3), QStringLiteral(" 1 /  1")); // written before it, too
             QCOMPARE(g.Shown(32), g.main.fr->Picture().cacheKey());
             QCOMPARE(g.Shown(109), g.Blank()); // not revealed yet
@@ -371,8 +371,9 @@ private slots:
             modal->close();
         });
         g.main.MnuNewGame->trigger();
-        QCOMPARE(text, QStringLiteral(
-                           "The fleet does not fit on the board. Choose fewer ships in Configure."));
+        QCOMPARE(text,
+                 QStringLiteral(
+                     "The fleet does not fit on the board. Choose fewer ships in Configure."));
         QCOMPARE(g.state.Board, before.Board);
         QCOMPARE(g.state.TotalHits, before.TotalHits);
         QCOMPARE(g.state.TypeHits, before.TypeHits);

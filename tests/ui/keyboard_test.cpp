@@ -7,7 +7,9 @@
 
 #include "board_picture.h"
 #include "platform/forms.h"
+#include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
+#include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
 #include "ui_test_support.h"
@@ -92,8 +94,8 @@ private slots:
         QTest::newRow("end, then home") << L{Qt::Key_End, Qt::Key_Home} << 10;
         QTest::newRow("down, right, up, left")
             << L{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left} << 10;
-        QTest::newRow("end, then down and right") << L{Qt::Key_End, Qt::Key_Down, Qt::Key_Right}
-                                                  << 109;
+        QTest::newRow("end, then down and right")
+            << L{Qt::Key_End, Qt::Key_Down, Qt::Key_Right} << 109;
     }
 
     void cursorMoves() {
@@ -146,7 +148,7 @@ private slots:
         QTest::keyPress(g.Focus(), Qt::Key(key));
         QCOMPARE(g.Shown(11), g.main.aim->Picture().cacheKey());
         QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1)); // a press is not a shot
-        QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1); // auto-repeat would look like this
+        QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1);      // auto-repeat would look like this
         QTest::keyRelease(g.Focus(), Qt::Key(key));
         QCOMPARE(g.state.Board[11], game::kFired);
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
@@ -225,6 +227,48 @@ private slots:
         QCOMPARE(description(12), QStringLiteral("water"));
         g.NewGame();
         QCOMPARE(description(109), QStringLiteral("not fired"));
+    }
+
+    void scorecardRowsReadWhole() {
+        Game g;
+        g.NewGame();
+        auto name = [&](int t) {
+            return QAccessible::queryAccessibleInterface(g.program.scores().hits(t))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(name(2), QStringLiteral("Sweepers 0 /  1"));
+        QCOMPARE(name(3), QStringLiteral("Frigates 0 /  0"));
+        QTest::mouseClick(g.main.Picture2[10], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(name(2), QStringLiteral("Sweepers  0 /  1"));
+        QCOMPARE(g.program.scores().hits(2)->text(), QStringLiteral(" 0 /  1"));
+    }
+
+    void dialogsAreAnnouncedWithTheirTexts() {
+        Game g;
+        struct Expected {
+            QWidget* window;
+            const char* name;
+            const char* description;
+        };
+        const Expected windows[] = {
+            {&g.program.loser(), "Bad luck", "Bad luck, The enemy got you first"},
+            {&g.program.winner(), "Congratulations",
+             "Well done, the enemy fleet is sunk and you have saved your country"},
+            {&g.program.config(), "Configure Battleships", "Number of Ships"},
+        };
+        for (const Expected& e : windows) {
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(e.window);
+            QCOMPARE(window->role(), QAccessible::Dialog);
+            QCOMPARE(window->text(QAccessible::Name), QString::fromLatin1(e.name));
+            QCOMPARE(window->text(QAccessible::Description), QString::fromLatin1(e.description));
+        }
+        // Each box is labelled by its row's label (on Linux a combo box's own name is its text).
+        QAccessibleInterface* box =
+            QAccessible::queryAccessibleInterface(g.program.config().Combo2);
+        QStringList labels;
+        for (const auto& [label, relation] : box->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        QVERIFY2(labels.contains(QStringLiteral("Cruisers")), qPrintable(labels.join(", ")));
     }
 };
 

@@ -73,8 +73,8 @@ private slots:
         for (int i = 0; i <= 109; ++i)
             if (platform::PictureBox* tile = f.main.Picture2[i])
                 QVERIFY2(!tile->isVisible(), qPrintable(QString::number(i)));
-        for (auto* store : {f.main.dc, f.main.ms, f.main.fr, f.main.cr, f.main.ac, f.main.aim,
-                            f.main.Picture1})
+        for (auto* store :
+             {f.main.dc, f.main.ms, f.main.fr, f.main.cr, f.main.ac, f.main.aim, f.main.Picture1})
             QVERIFY(!store->isVisible() && !store->Picture().isNull());
 
         QVERIFY(!f.program.scores.Loaded());
@@ -238,9 +238,11 @@ private slots:
         QFETCH(QString, store);
         Fixture f;
         f.main.MnuNewGame->trigger();
-        const std::map<QString, platform::PictureBox*> stores{
-            {"dc", f.main.dc}, {"ms", f.main.ms}, {"fr", f.main.fr}, {"cr", f.main.cr},
-            {"ac", f.main.ac}};
+        const std::map<QString, platform::PictureBox*> stores{{"dc", f.main.dc},
+                                                              {"ms", f.main.ms},
+                                                              {"fr", f.main.fr},
+                                                              {"cr", f.main.cr},
+                                                              {"ac", f.main.ac}};
         const game::BoardArray before = f.program.state.Board;
         f.main.ShowCell(type, 57);
         const QPixmap& shown = f.main.Picture2[57]->Picture();
@@ -250,7 +252,8 @@ private slots:
             QCOMPARE(shown.cacheKey(), stores.at(store)->Picture().cacheKey());
         QCOMPARE(f.program.state.Board, before);
         QVERIFY(f.main.Picture2[57]->isVisible());
-        QCOMPARE(f.main.Picture2[56]->Picture().cacheKey(), f.main.Picture2[0]->Picture().cacheKey());
+        QCOMPARE(f.main.Picture2[56]->Picture().cacheKey(),
+                 f.main.Picture2[0]->Picture().cacheKey());
     }
 
     void pressShowsTheAimingPicture_data() {
@@ -260,8 +263,8 @@ private slots:
         QTest::newRow("right") << Qt::RightButton << Qt::KeyboardModifiers();
         QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers();
         QTest::newRow("shift+left") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier);
-        QTest::newRow("ctrl+right") << Qt::RightButton
-                                    << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("ctrl+right")
+            << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier);
     }
 
     void pressShowsTheAimingPicture() {
@@ -300,7 +303,8 @@ private slots:
         QCOMPARE(s.Board[33], game::kFired);
         QCOMPARE(s.Board[88], game::Int16(0));
         QCOMPARE(f.main.Picture2[33]->Picture().cacheKey(), f.main.cr->Picture().cacheKey());
-        QCOMPARE(f.main.Picture2[88]->Picture().cacheKey(), f.main.Picture2[0]->Picture().cacheKey());
+        QCOMPARE(f.main.Picture2[88]->Picture().cacheKey(),
+                 f.main.Picture2[0]->Picture().cacheKey());
     }
 
 private:

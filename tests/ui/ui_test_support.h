@@ -39,8 +39,8 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
 // Calls off every action still waiting for a window; a test's cleanup() runs it, so that an
 // action of a failed test never touches the next one.
 inline void CancelModalActions() {
-    for (QTimer* timer : qApp->findChildren<QTimer*>(QStringLiteral("WhenModal"),
-                                                     Qt::FindDirectChildrenOnly))
+    for (QTimer* timer :
+         qApp->findChildren<QTimer*>(QStringLiteral("WhenModal"), Qt::FindDirectChildrenOnly))
         delete timer;
 }
 

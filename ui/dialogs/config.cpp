@@ -56,6 +56,7 @@ Config::Config(game::Marno1& state) : m_state(state) {
     connect(Command1, &QPushButton::clicked, this, &Config::Command1_Click);
 
     Frame1 = new QGroupBox(QStringLiteral("Number of Ships"), this);
+    setAccessibleDescription(Frame1->title());
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(platform::TwipsRect(360, 360, 2412, 3132));
 
@@ -73,6 +74,7 @@ Config::Config(game::Marno1& state) : m_state(state) {
 
         QComboBox* box = new QComboBox(Frame1);
         box->setObjectName(QStringLiteral("Combo") + number);
+        label->setBuddy(box); // a screen reader names each box by its row's label
         box->setEditable(true);
         // The lists only suggest counts: what is stored is the text as typed, so typing neither
         // adds items nor gets completed.

@@ -56,9 +56,16 @@ Scores::Scores() {
         m_hits.Set(row.type,
                    MakeLabel(Frame1, QStringLiteral("hits(%1)").arg(row.type), QStringLiteral("0"),
                              platform::TwipsRect(1200, row.top, 615, 255)));
+        m_rowNames.Set(row.type, *row.name);
+        SetFigure(row.type, QStringLiteral("0"));
     }
 
     platform::PlaceWindow(*this, 45, 2715, 2250, 2040);
+}
+
+void Scores::SetFigure(int t, const QString& figure) {
+    m_hits[t]->setText(figure);
+    m_hits[t]->setAccessibleName(m_rowNames[t]->text() + QLatin1Char(' ') + figure);
 }
 
 void Scores::reject() {

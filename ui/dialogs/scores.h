@@ -28,6 +28,9 @@ public:
     // The figure labels, indexed by piece type 2..5; nullptr for any other index.
     QLabel* hits(int t) const { return m_hits[t]; }
 
+    // Writes a figure; a screen reader reads the row whole, e.g. "Sweepers  1 /  4".
+    void SetFigure(int t, const QString& figure);
+
     // A close request from the window manager or Escape: the main window hides the scorecard
     // itself so that its "Show Scores" check mark follows. Without a handler the window hides.
     std::function<void()> CloseRequested;
@@ -41,6 +44,7 @@ private:
     void RequestClose();
 
     platform::ControlArray<QLabel, 2, 5> m_hits;
+    platform::ControlArray<QLabel, 2, 5> m_rowNames;
 };
 
 } // namespace ui

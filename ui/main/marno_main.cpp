@@ -32,12 +32,18 @@ constexpr int kTileTwips = 512;
 // What a tile shows, for screen readers, by piece type.
 QString Description(int type) {
     switch (type) {
-    case game::DepthCharge: return QStringLiteral("depth charge");
-    case game::Minesweeper: return QStringLiteral("minesweeper");
-    case game::Frigate: return QStringLiteral("frigate");
-    case game::Cruiser: return QStringLiteral("cruiser");
-    case game::AircraftCarrier: return QStringLiteral("aircraft carrier");
-    default: return QStringLiteral("water");
+    case game::DepthCharge:
+        return QStringLiteral("depth charge");
+    case game::Minesweeper:
+        return QStringLiteral("minesweeper");
+    case game::Frigate:
+        return QStringLiteral("frigate");
+    case game::Cruiser:
+        return QStringLiteral("cruiser");
+    case game::AircraftCarrier:
+        return QStringLiteral("aircraft carrier");
+    default:
+        return QStringLiteral("water");
     }
 }
 
@@ -135,9 +141,10 @@ void MarnoMain::BuildControls() {
     Picture1 = AddStore(0, 465, QStringLiteral("icon"));
 
     Label2 = MakeTitleLabel(m_client,
-                            QStringLiteral("Choose File, New Game to Mobilise the Enemy Fleet "), 12,
-                            QRect(750, 3000, 3615, 975));
-    Label1 = MakeTitleLabel(m_client, QStringLiteral("Battleships"), 24, QRect(240, 1200, 4332, 972));
+                            QStringLiteral("Choose File, New Game to Mobilise the Enemy Fleet "),
+                            12, QRect(750, 3000, 3615, 975));
+    Label1 =
+        MakeTitleLabel(m_client, QStringLiteral("Battleships"), 24, QRect(240, 1200, 4332, 972));
 }
 
 void MarnoMain::PlaceOnScreen() {
@@ -176,11 +183,17 @@ void MarnoMain::closeEvent(QCloseEvent* event) {
     platform::EndProgram();
 }
 
-void MarnoMain::MnuExit_Click() { platform::EndProgram(); }
+void MarnoMain::MnuExit_Click() {
+    platform::EndProgram();
+}
 
-void MarnoMain::MnuConfig_Click() { platform::ShowModal(m_program.config()); }
+void MarnoMain::MnuConfig_Click() {
+    platform::ShowModal(m_program.config());
+}
 
-void MarnoMain::MnuAbout_Click() { platform::ShowModal(m_program.about()); }
+void MarnoMain::MnuAbout_Click() {
+    platform::ShowModal(m_program.about());
+}
 
 void MarnoMain::MnuScores_Click() {
     if (!MnuScores->isChecked()) {
@@ -200,7 +213,8 @@ void MarnoMain::MnuNewGame_Click() {
         platform::SetMousePointer(platform::kDefaultPointer);
         QMessageBox::information(
             this, windowTitle(),
-            QStringLiteral("The fleet does not fit on the board. Choose fewer ships in Configure."));
+            QStringLiteral(
+                "The fleet does not fit on the board. Choose fewer ships in Configure."));
         return;
     }
     if (MnuScores->isChecked())
@@ -216,7 +230,8 @@ void MarnoMain::DeployFleet() {
     m_scale.Scale(*m_client, 1, 1, 11, 11);
     game::Marno1& state = m_program.state;
     for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
-        m_program.scores().hits(t)->setText(QString::fromStdString(game::ResetFigure(state.ShipCount[t])));
+        m_program.scores().SetFigure(t,
+                                     QString::fromStdString(game::ResetFigure(state.ShipCount[t])));
     const QPixmap& blank = Picture2[0]->Picture();
     for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
         SetTile(i, blank, kNotFired);
@@ -247,12 +262,23 @@ void MarnoMain::SetTile(int cellIndex, const QPixmap& picture, const QString& de
 void MarnoMain::ShowCell(int type, int cellIndex) {
     const platform::PictureBox* store = nullptr;
     switch (type) {
-    case game::DepthCharge: store = dc; break;
-    case game::Minesweeper: store = ms; break;
-    case game::Frigate: store = fr; break;
-    case game::Cruiser: store = cr; break;
-    case game::AircraftCarrier: store = ac; break;
-    default: break;
+    case game::DepthCharge:
+        store = dc;
+        break;
+    case game::Minesweeper:
+        store = ms;
+        break;
+    case game::Frigate:
+        store = fr;
+        break;
+    case game::Cruiser:
+        store = cr;
+        break;
+    case game::AircraftCarrier:
+        store = ac;
+        break;
+    default:
+        break;
     }
     SetTile(cellIndex, store ? store->Picture() : QPixmap(), Description(type));
 }
@@ -269,8 +295,8 @@ void MarnoMain::Picture2_MouseUp(int index) {
     if (shot.outcome == game::Outcome::Ignored)
         return;
     if (shot.outcome == game::Outcome::Ship)
-        m_program.scores().hits(shot.type)->setText(
-            QString::fromStdString(game::HitFigure(shot.sunk, state.ShipCount[shot.type])));
+        m_program.scores().SetFigure(shot.type, QString::fromStdString(game::HitFigure(
+                                                    shot.sunk, state.ShipCount[shot.type])));
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
     if (shot.lost || shot.won) {
@@ -303,12 +329,24 @@ void MarnoMain::keyPressEvent(QKeyEvent* event) {
     const int row = game::Row(m_cursor);
     const int column = game::Column(m_cursor);
     switch (event->key()) {
-    case Qt::Key_Up: MoveCursor(row > 1 ? m_cursor - 1 : m_cursor); break;
-    case Qt::Key_Down: MoveCursor(row < 10 ? m_cursor + 1 : m_cursor); break;
-    case Qt::Key_Left: MoveCursor(column > 1 ? m_cursor - 10 : m_cursor); break;
-    case Qt::Key_Right: MoveCursor(column < 10 ? m_cursor + 10 : m_cursor); break;
-    case Qt::Key_Home: MoveCursor(game::kFirstCell); break;
-    case Qt::Key_End: MoveCursor(game::kLastCell); break;
+    case Qt::Key_Up:
+        MoveCursor(row > 1 ? m_cursor - 1 : m_cursor);
+        break;
+    case Qt::Key_Down:
+        MoveCursor(row < 10 ? m_cursor + 1 : m_cursor);
+        break;
+    case Qt::Key_Left:
+        MoveCursor(column > 1 ? m_cursor - 10 : m_cursor);
+        break;
+    case Qt::Key_Right:
+        MoveCursor(column < 10 ? m_cursor + 10 : m_cursor);
+        break;
+    case Qt::Key_Home:
+        MoveCursor(game::kFirstCell);
+        break;
+    case Qt::Key_End:
+        MoveCursor(game::kLastCell);
+        break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -318,7 +356,9 @@ void MarnoMain::keyPressEvent(QKeyEvent* event) {
             Picture2_MouseDown(m_cursor);
         }
         break;
-    default: QMainWindow::keyPressEvent(event); return;
+    default:
+        QMainWindow::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
