@@ -37,6 +37,22 @@ QFont FormFont(double points, bool bold) {
     return font;
 }
 
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                 Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(alignment);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void SetTextColor(QWidget& widget, const QColor& color) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget.setPalette(palette);
+}
+
 void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, int heightTwips) {
     const QRect client = TwipsRect(leftTwips, topTwips, widthTwips, heightTwips);
     window.setFixedSize(client.size());

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -52,6 +53,11 @@ private:
     Factory m_make;
     std::unique_ptr<T> m_form;
 };
+
+// A label placed in its parent at a pixel rectangle. Labels never take the focus.
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+void SetTextColor(QWidget& widget, const QColor& color);
 
 // Places a top-level window so that its client area's top-left corner lies at the given screen
 // position (twips), with a fixed client size (twips) that the player cannot change.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace platform {
 
@@ -64,9 +66,11 @@ double TextToNumber(std::string_view text) {
         }
     }
     // strtod accepts exactly this grammar (and rounds correctly); it reports huge values as
-    // infinity, which ToInt16 refuses.
+    // infinity, which ToInt16 refuses. It runs in the "C" locale: QApplication takes the
+    // system's, and in a comma locale plain strtod would read "2.5" as 2.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     const std::string part(text.substr(start, end - start));
-    return std::strtod(part.c_str(), nullptr);
+    return strtod_l(part.c_str(), nullptr, cLocale);
 }
 
 std::optional<std::int16_t> ToInt16(double x) {

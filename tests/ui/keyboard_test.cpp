@@ -166,6 +166,7 @@ private slots:
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
             // The result window takes Enter for its button.
+            QVERIFY(QTest::qWaitForWindowActive(modal));
             QTest::keyClick(modal, Qt::Key_Return);
         });
         g.Key(Qt::Key_Down);
@@ -176,6 +177,7 @@ private slots:
         // The board still takes keys after the window.
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
+            QVERIFY(QTest::qWaitForWindowActive(modal)); // access keys need the active window
             QTest::keyClick(modal, Qt::Key_N, Qt::AltModifier);
         });
         QVERIFY(QTest::qWaitForWindowActive(&g.main));

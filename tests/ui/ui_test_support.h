@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +28,9 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
             timer->stop();
             timer->deleteLater();
             act(modal);
+            // A check that failed inside `act` must fail the test, not leave it hanging.
+            if (QTest::currentTestFailed() && modal->isVisible())
+                modal->hide();
         } else if (*elapsed > timeoutMs) {
             timer->stop();
             timer->deleteLater();

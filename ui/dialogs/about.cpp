@@ -8,24 +8,6 @@
 
 namespace ui {
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(geometry);
-    return label;
-}
-
-void SetTextColor(QLabel& label, const QColor& color) {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    label.setPalette(palette);
-}
-
-} // namespace
-
 About::About() {
     setObjectName(QStringLiteral("About"));
     setWindowFlags(platform::FixedWindowFlags(false));
@@ -39,14 +21,14 @@ About::About() {
     Picture1->setPixmap(resources::Picture(QStringLiteral("icon")));
     Picture1->setGeometry(platform::TwipsRect(240, 240, 492, 492));
 
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Battleships"),
-                       platform::TwipsRect(1080, 240, 1845, 405));
+    Label1 = platform::AddLabel(this, QStringLiteral("Label1"), QStringLiteral("Battleships"),
+                                platform::TwipsRect(1080, 240, 1845, 405));
     Label1->setFont(platform::FormFont(13.5));
-    SetTextColor(*Label1, platform::kBlue);
+    platform::SetTextColor(*Label1, platform::kBlue);
 
-    Label3 = MakeLabel(this, QStringLiteral("Label3"),
-                       QStringLiteral("Written by the Battleships team, for everyone."),
-                       platform::TwipsRect(1080, 720, 2205, 465));
+    Label3 = platform::AddLabel(this, QStringLiteral("Label3"),
+                                QStringLiteral("Written by the Battleships team, for everyone."),
+                                platform::TwipsRect(1080, 720, 2205, 465));
     Label3->setWordWrap(true);
 
     Command1 = new QPushButton(QStringLiteral("&OK"), this);
@@ -55,14 +37,17 @@ About::About() {
     Command1->setGeometry(platform::TwipsRect(1050, 2520, 1005, 315));
     connect(Command1, &QPushButton::clicked, this, &About::Command1_Click);
 
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Version 1.31    13 Sep 92"),
-                       platform::TwipsRect(1080, 1320, 2325, 255));
-    SetTextColor(*Label2, platform::kMagenta);
+    Label2 = platform::AddLabel(this, QStringLiteral("Label2"),
+                                QStringLiteral("Version 1.31    13 Sep 92"),
+                                platform::TwipsRect(1080, 1320, 2325, 255));
+    platform::SetTextColor(*Label2, platform::kMagenta);
 
-    Label4 = MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("This program is freeware."),
-                       platform::TwipsRect(1080, 2040, 2415, 255));
-    Label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Built with C++ and Qt 6."),
-                       platform::TwipsRect(1080, 1680, 2415, 195));
+    Label4 = platform::AddLabel(this, QStringLiteral("Label4"),
+                                QStringLiteral("This program is freeware."),
+                                platform::TwipsRect(1080, 2040, 2415, 255));
+    Label5 = platform::AddLabel(this, QStringLiteral("Label5"),
+                                QStringLiteral("Built with C++ and Qt 6."),
+                                platform::TwipsRect(1080, 1680, 2415, 195));
 
     platform::PlaceWindow(*this, 3165, 2655, 3615, 3135);
 }

@@ -3,22 +3,10 @@
 
 #include <QCloseEvent>
 
+#include "platform/forms.h"
 #include "resources/pictures.h"
 
 namespace ui {
-
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFocusPolicy(Qt::NoFocus);
-    label->setGeometry(geometry);
-    return label;
-}
-
-} // namespace
 
 Scores::Scores() {
     setObjectName(QStringLiteral("Scores"));
@@ -50,12 +38,12 @@ Scores::Scores() {
         {&Label4, "Label4", "Carriers", 735, 5, 1440},
     };
     for (const Row& row : rows) {
-        *row.name =
-            MakeLabel(Frame1, QString::fromLatin1(row.nameControl), QString::fromLatin1(row.text),
-                      platform::TwipsRect(120, row.top, row.nameWidth, 255));
-        m_hits.Set(row.type,
-                   MakeLabel(Frame1, QStringLiteral("hits(%1)").arg(row.type), QStringLiteral("0"),
-                             platform::TwipsRect(1200, row.top, 615, 255)));
+        *row.name = platform::AddLabel(Frame1, QString::fromLatin1(row.nameControl),
+                                       QString::fromLatin1(row.text),
+                                       platform::TwipsRect(120, row.top, row.nameWidth, 255));
+        m_hits.Set(row.type, platform::AddLabel(Frame1, QStringLiteral("hits(%1)").arg(row.type),
+                                                QStringLiteral("0"),
+                                                platform::TwipsRect(1200, row.top, 615, 255)));
         m_rowNames.Set(row.type, *row.name);
         SetFigure(row.type, QStringLiteral("0"));
     }

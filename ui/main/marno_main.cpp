@@ -49,15 +49,13 @@ QString Description(int type) {
 
 const QString kNotFired = QStringLiteral("not fired");
 
-QLabel* MakeTitleLabel(QWidget* parent, const QString& text, double points, QRect twips) {
-    auto* label = new QLabel(text, parent);
+QLabel* AddTitleLabel(QWidget* parent, const QString& name, const QString& text, double points,
+                      const QRect& geometry) {
+    QLabel* label =
+        platform::AddLabel(parent, name, text, geometry, Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(platform::FormFont(points));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, platform::kRed);
-    label->setPalette(palette);
-    label->setGeometry(platform::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    platform::SetTextColor(*label, platform::kRed);
     return label;
 }
 
@@ -140,11 +138,11 @@ void MarnoMain::BuildControls() {
     Picture2.Set(0, AddStore(600, kTileTwips, QStringLiteral("blank")));
     Picture1 = AddStore(0, 465, QStringLiteral("icon"));
 
-    Label2 = MakeTitleLabel(m_client,
-                            QStringLiteral("Choose File, New Game to Mobilise the Enemy Fleet "),
-                            12, QRect(750, 3000, 3615, 975));
-    Label1 =
-        MakeTitleLabel(m_client, QStringLiteral("Battleships"), 24, QRect(240, 1200, 4332, 972));
+    Label2 = AddTitleLabel(m_client, QStringLiteral("Label2"),
+                           QStringLiteral("Choose File, New Game to Mobilise the Enemy Fleet "), 12,
+                           platform::TwipsRect(750, 3000, 3615, 975));
+    Label1 = AddTitleLabel(m_client, QStringLiteral("Label1"), QStringLiteral("Battleships"), 24,
+                           platform::TwipsRect(240, 1200, 4332, 972));
 }
 
 void MarnoMain::PlaceOnScreen() {
