@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Timings of the game core: a new fleet for the usual and the largest dialog compositions, the
+// worst case of a fleet that cannot fit, and the conversion of a typed count.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <benchmark/benchmark.h>
+
+#include "game/marno1.h"
+#include "game/placement.h"
+#include "platform/numeric.h"
+
+namespace {
+
+constexpr int kRepetitions = 15;
+
+// Counts in the order of the configuration dialog: carriers, cruisers, frigates, minesweepers,
+// depth charges.
+game::CountArray Fleet(game::Int16 carriers, game::Int16 cruisers, game::Int16 frigates,
+                       game::Int16 minesweepers, game::Int16 charges) {
+    return game::CountArray{0, charges, minesweepers, frigates, cruisers, carriers};
+}
+
+// The seeded source ignores Reseed, so every iteration places a fresh fleet from the one
+// sequence and the loop measures the placement alone.
+void PlaceFleet(benchmark::State& bench, const game::CountArray& fleet) {
+    game::Marno1 state;
+    state.ShipCount = fleet;
+    platform::SeededRandom random(1);
+    long doesNotFit = 0;
+    for (auto _ : bench) {
+        doesNotFit += game::PlaceFleet(state, random) == game::Placement::DoesNotFit ? 1 : 0;
+        benchmark::DoNotOptimize(state.Board);
+    }
+    bench.counters["does_not_fit"] =
+        benchmark::Counter(static_cast<double>(doesNotFit), benchmark::Counter::kAvgIterations);
+}
+
+void BM_PlaceFleetDefault(benchmark::State& bench) {
+    PlaceFleet(bench, Fleet(1, 2, 3, 4, 1));
+}
+void BM_PlaceFleetLargestDialog(benchmark::State& bench) {
+    PlaceFleet(bench, Fleet(2, 4, 5, 5, 5));
+}
+// How long the player waits, at worst, for a composition that can never be placed.
+void BM_PlaceFleetHopeless(benchmark::State& bench) {
+    PlaceFleet(bench, Fleet(32767, 32767, 32767, 32767, 32767));
+}
+void BM_PlaceFleetNegativeCounts(benchmark::State& bench) {
+    PlaceFleet(bench, Fleet(-1, -32768, -5, -1, -32768));
+}
+
+BENCHMARK(BM_PlaceFleetDefault)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlaceFleetLargestDialog)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlaceFleetHopeless)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlaceFleetNegativeCounts)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// What the dialog's Done button does with each box: text to number, then to a 16-bit count.
+constexpr std::array<std::string_view, 6> kTexts = {" 4", "2", "2.5", "-2", "abc", "1e3"};
+
+void BM_TextToCount(benchmark::State& bench) {
+    const std::string_view text = kTexts[static_cast<std::size_t>(bench.range(0))];
+    std::string label = "\"";
+    label.append(text).push_back('"');
+    bench.SetLabel(label);
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(text.data());
+        auto count = platform::ToInt16(platform::TextToNumber(text));
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+BENCHMARK(BM_TextToCount)
+    ->DenseRange(0, static_cast<int>(kTexts.size()) - 1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();
