@@ -11,6 +11,7 @@
 #include "board_picture.h"
 #include "game/marno1.h"
 #include "platform/forms.h"
+#include "program_fixture.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
@@ -46,30 +47,11 @@ constexpr const char* kSmallFleet = "2.3......."
                                     ".........."
                                     ".........D";
 
-struct Game {
-    SpyRandom* random = new SpyRandom;
-    Program program{std::unique_ptr<platform::RandomSource>(random)};
-    MarnoMain& main = program.marnoMain();
-    game::Marno1& state = program.state;
-
-    Game() {
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-    }
-
-    // A new game, then a known fleet in place of the random one.
-    void NewGameWith(const char* picture, game::CountArray counts) {
-        state.ShipCount = counts;
-        state.HitsNeeded = *game::HitsNeededFor(counts);
-        main.MnuNewGame->trigger();
-        state.Board = BoardFromPicture(picture);
-    }
-
-    void Click(int index, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(main.Picture2[index], button, {}, QPoint(10, 10));
-    }
-    qint64 Shown(int index) const { return main.Picture2[index]->Picture().cacheKey(); }
-    qint64 Blank() const { return main.Picture2[0]->Picture().cacheKey(); }
+struct Game : test_support::ProgramFixture {
+    SpyRandom* random;
+    Game() : Game(new SpyRandom) {}
+    explicit Game(SpyRandom* spy)
+        : ProgramFixture(std::unique_ptr<platform::RandomSource>(spy)), random(spy) {}
     QString Figure(int type) { return program.scores().hits(type)->text(); }
 };
 

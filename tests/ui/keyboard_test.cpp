@@ -7,6 +7,7 @@
 
 #include "board_picture.h"
 #include "platform/forms.h"
+#include "program_fixture.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
 #include "ui/dialogs/scores.h"
@@ -31,14 +32,8 @@ constexpr const char* kFleet = "2........."
                                ".........."
                                ".........D";
 
-struct Game {
-    Program program{std::make_unique<platform::SeededRandom>(3)};
-    MarnoMain& main = program.marnoMain();
-    game::Marno1& state = program.state;
-    Game() {
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-    }
+struct Game : test_support::ProgramFixture {
+    Game() : ProgramFixture(std::make_unique<platform::SeededRandom>(3)) {}
     void NewGame() {
         state.ShipCount = {0, 1, 1, 0, 0, 0};
         state.HitsNeeded = 2;
@@ -52,7 +47,6 @@ struct Game {
         for (int n = 0; n < times; ++n)
             QTest::keyClick(Focus(), key);
     }
-    qint64 Shown(int i) const { return main.Picture2[i]->Picture().cacheKey(); }
     int FramedTiles() const {
         int framed = 0;
         for (int i = 10; i <= 109; ++i)

@@ -8,6 +8,7 @@
 
 #include "game/marno1.h"
 #include "platform/forms.h"
+#include "program_fixture.h"
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
@@ -17,15 +18,7 @@ using ui::Program;
 
 namespace {
 
-// Keeps every window of a test in one Program, made fresh per test and thrown away after.
-struct Fixture {
-    Program program{std::make_unique<platform::SeededRandom>(7)};
-    MarnoMain& main = program.marnoMain();
-    Fixture() {
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-    }
-};
+using Fixture = test_support::ProgramFixture;
 
 QPoint TileCentre(MarnoMain& main, int index) {
     return main.Picture2[index]->geometry().center();
