@@ -111,10 +111,25 @@ PictureBox::PictureBox(QWidget* parent, int index, bool border)
 }
 
 void PictureBox::SetPicture(const QPixmap& picture) {
+    m_load = nullptr;
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     m_picture = picture;
     update();
+}
+
+void PictureBox::SetPicture(std::function<QPixmap()> load) {
+    m_load = std::move(load);
+    m_picture = QPixmap();
+    update();
+}
+
+const QPixmap& PictureBox::Picture() const {
+    if (m_load) {
+        m_picture = m_load();
+        m_load = nullptr;
+    }
+    return m_picture;
 }
 
 void PictureBox::SetBackColor(const QColor& color) {
@@ -138,12 +153,13 @@ void PictureBox::paintEvent(QPaintEvent*) {
         painter.drawRect(rect());
     }
     painter.fillRect(inside, m_backColor);
-    if (!m_picture.isNull()) {
+    const QPixmap& picture = Picture();
+    if (!picture.isNull()) {
         // Unscaled from the top-left corner, clipped to the inside; on high-density screens the
         // painter enlarges it pixel for pixel (no smoothing is switched on).
         painter.setClipRect(inside);
-        painter.drawPixmap(QRect(inside.topLeft(), m_picture.deviceIndependentSize().toSize()),
-                           m_picture);
+        painter.drawPixmap(QRect(inside.topLeft(), picture.deviceIndependentSize().toSize()),
+                           picture);
     }
     if (m_focusFrame) {
         // Dashed black on white reads on every picture: grey, red and blue.

@@ -107,7 +107,9 @@ public:
     int Index() const { return m_index; }
     // Assigning another box's picture makes both show the same image.
     void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return m_picture; }
+    // A picture that is loaded when it is first needed: hidden stores cost nothing at start-up.
+    void SetPicture(std::function<QPixmap()> load);
+    const QPixmap& Picture() const;
     void SetBackColor(const QColor& color);
     QColor BackColor() const { return m_backColor; }
     // A thin focus frame just inside the border, for a keyboard cursor.
@@ -128,7 +130,8 @@ private:
     int m_index;
     bool m_border;
     bool m_focusFrame = false;
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable std::function<QPixmap()> m_load;
     QColor m_backColor = kBlue;
 };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main/marno_main.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -123,7 +122,7 @@ void MarnoMain::BuildMenus() {
 platform::PictureBox* MarnoMain::AddStore(int leftTwips, int sizeTwips, const QString& picture) {
     auto* store = new platform::PictureBox(m_client, 0, true);
     store->setGeometry(platform::TwipsRect(leftTwips, 0, sizeTwips, sizeTwips));
-    store->SetPicture(resources::Picture(picture));
+    store->SetPicture([picture] { return resources::Picture(picture); });
     store->hide();
     return store;
 }
@@ -249,12 +248,11 @@ void MarnoMain::DeployFleet() {
 void MarnoMain::SetTile(int cellIndex, const QPixmap& picture, const QString& description) {
     platform::PictureBox& tile = *Picture2[cellIndex];
     tile.SetPicture(picture);
+    // Qt tells screen readers of every new description (so they announce what the shot
+    // uncovered), even of an unchanged one, which is therefore not set again.
     if (tile.accessibleDescription() == description)
         return;
     tile.setAccessibleDescription(description);
-    // So that a screen reader announces what the shot uncovered.
-    QAccessibleEvent changed(&tile, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 void MarnoMain::ShowCell(int type, int cellIndex) {

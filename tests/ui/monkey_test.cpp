@@ -1,0 +1,781 @@
+// SPDX-License-Identifier: MIT
+// A monkey on the real windows of one program: a long run of random presses and releases on the
+// board (through the window, so that Qt's implicit grab routes each release, and straight to the
+// tiles), new games, configurations with junk typed into the boxes, the scorecard and About,
+// with every modal window dismissed from inside its own loop. After every event the game state,
+// every tile's picture and the windows on screen are checked.
+//
+// MONKEY_SEED picks the run and MONKEY_EVENTS its length; a failure prints both with the number
+// of the failing event, so that MONKEY_SEED=s MONKEY_EVENTS=n replays it up to the failure.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "game/marno1.h"
+#include "platform/forms.h"
+#include "platform/numeric.h"
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/config.h"
+#include "ui/dialogs/result.h"
+#include "ui/dialogs/scores.h"
+#include "ui/main/marno_main.h"
+#include "ui/program.h"
+
+namespace {
+
+constexpr std::uint32_t kDefaultSeed = 20261218;
+constexpr long kDefaultEvents = 100000;
+
+// The offscreen platform says this at every showing of a fixed-size window: thousands of times
+// in a run, and about nothing that the run checks.
+QtMessageHandler g_previousHandler = nullptr;
+void DropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    g_previousHandler(type, context, text);
+}
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    return std::strtol(text, nullptr, 0);
+}
+
+// Texts for the configuration boxes beyond small counts: blanks, signs, decimals at and around
+// the halves, exponents with and without digits, the 16-bit limits and far beyond them, and
+// text that holds no number at all.
+const char* const kOddTexts[] = {
+    "",           " ",      "\t",     "abc",     "x1",      "-",        "+",      ".",
+    "e5",         "2e",     "2e+",    "1E1",     "1e-1",    "+3",       "-2",     "-0",
+    "2.5",        "3.5",    "0.5",    "1.5",     "-1.5",    ".5e1",     "5.",     "1e9",
+    "40000",      "-32768", "32767",  "32767.5", "32766.5", "-32768.5", "-32769", "1e4",
+    "9999",       "16383",  "-16384", "6553",    "10",      "20",       "50",     " \t 3",
+    "3 ships",    "0x1A",   "1,5",    "1e400",   "1e-400",  "inf",      "nan",    "0003",
+    "2.50000001", "-1",     "-6554",  "1e2",     "99",      "2 3",      "--1",    "+-1",
+};
+
+// What a tile is expected to show. The rule, from the main window's handlers: a new game gives
+// every tile the blank; a press delivered to a tile whose cell is not fired gives it the aiming
+// picture (a press on a fired cell changes nothing); the release delivered to a tile whose cell
+// is not fired is its shot and gives it the picture of what the cell held as dealt (plain blue
+// for water); a result window, shown only by a shot, is followed by the reveal, which gives
+// every cell not fired the picture of what it holds. Nothing else draws into a tile. The
+// deliveries are observed by wrapping the tiles' handlers, so the model needs no assumption
+// about where Qt sends a release: a fired tile always shows its piece, and a live one the
+// blank, the aiming picture while pressed, or its piece after a reveal.
+enum class Look { Blank, Aim, Piece };
+
+class Monkey {
+public:
+    explicit Monkey(std::uint32_t seed)
+        : m_rng(seed), program(std::make_unique<platform::SeededRandom>(seed)),
+          main(program.marnoMain()), state(program.state) {
+        platform::SetEndProgramHandler([this] { Fail("the program was ended"); });
+        main.show();
+        if (!QTest::qWaitForWindowExposed(&main))
+            Fail("the main window was never exposed");
+        QObject::connect(main.MnuNewGame, &QAction::triggered, [this] { ++m_newGameRuns; });
+        for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
+            platform::PictureBox* tile = main.Picture2[i];
+            tile->MouseDown = [this, i, down = tile->MouseDown](int index) {
+                OnDown(i, index, down);
+            };
+            tile->MouseUp = [this, i, up = tile->MouseUp](int index) { OnUp(i, index, up); };
+        }
+        m_expected.fill(Look::Blank);
+        // Two pollers, because Qt does not run a timer again while its own slot is still busy:
+        // the refusal box opens inside the handler of the configuration dialog.
+        for (QTimer& poller : m_pollers) {
+            poller.setInterval(0);
+            QObject::connect(&poller, &QTimer::timeout, [this] { OnModalPoll(); });
+            poller.start();
+        }
+    }
+
+    ~Monkey() { platform::SetEndProgramHandler(nullptr); }
+
+    bool Failed() const { return !m_failure.empty(); }
+    const std::string& Failure() const { return m_failure; }
+    std::string RecentEvents() const {
+        std::string text;
+        for (const std::string& e : m_recent)
+            text += "\n  " + e;
+        return text;
+    }
+
+    void Step(long number) {
+        m_event = number;
+        const int roll = Uniform(0, 999);
+        if (roll < 330)
+            WindowPress();
+        else if (roll < 650)
+            WindowRelease();
+        else if (roll < 800)
+            WindowClick();
+        else if (roll < 930)
+            DirectEvent();
+        else if (roll < 950)
+            WindowMove();
+        else if (roll < 963)
+            NewGame();
+        else if (roll < 973)
+            Configure();
+        else if (roll < 985)
+            ToggleScores();
+        else if (roll < 992)
+            CloseScores();
+        else
+            ShowAbout();
+        CheckInvariants();
+    }
+
+    // What the run went through, to show that it reached every window.
+    struct Tally {
+        long newGames = 0, doesNotFit = 0, shots = 0, losses = 0, wins = 0, accepted = 0,
+             refused = 0, abouts = 0, windowPresses = 0, directEvents = 0, reactivations = 0;
+    } tally;
+
+private:
+    // Declared first: the windows below rely on them, and the pollers further down go first.
+    std::mt19937 m_rng;
+    ui::Program program;
+    ui::MarnoMain& main;
+    game::Marno1& state;
+
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+
+    void Record(std::string what) {
+        m_recent.push_back(std::to_string(m_event) + ": " + std::move(what));
+        if (m_recent.size() > 12)
+            m_recent.pop_front();
+    }
+
+    void Fail(const std::string& what) {
+        if (m_failure.empty())
+            m_failure = "event " + std::to_string(m_event) + ": " + what;
+    }
+
+    void Expect(bool condition, const std::string& what) {
+        if (!condition)
+            Fail(what);
+    }
+
+    // ---- Mouse events ----
+
+    static constexpr Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton,
+                                                   Qt::MiddleButton};
+
+    static std::string Name(Qt::MouseButton b) {
+        return b == Qt::LeftButton ? "left" : b == Qt::RightButton ? "right" : "middle";
+    }
+
+    Qt::KeyboardModifiers RandomModifiers() {
+        Qt::KeyboardModifiers modifiers;
+        if (Chance(0.7))
+            return modifiers;
+        for (Qt::KeyboardModifier m :
+             {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+            if (Chance(0.4))
+                modifiers |= m;
+        return modifiers;
+    }
+
+    // Every draw on its own line: the order in which a compiler evaluates arguments is its
+    // own, and a seed must replay the same run with g++ and clang alike.
+    int RandomTile() {
+        const int column = Uniform(1, 10);
+        return game::CellIndex(column, Uniform(1, 10));
+    }
+
+    QPoint RandomPoint(int left, int top, int width, int height) {
+        const int x = left + Uniform(0, width - 1);
+        return QPoint(x, top + Uniform(0, height - 1));
+    }
+
+    // A point of the main window over tile i (where it lies once a game has laid the board
+    // out), now and then anywhere in the client area.
+    QPoint WindowPointOverTile(int i) {
+        const QWidget* client = main.Client();
+        QPoint p;
+        if (Chance(0.05)) {
+            p = RandomPoint(0, 0, client->width(), client->height());
+        } else {
+            const int w = client->width() / 10, h = client->height() / 10;
+            p = RandomPoint((game::Column(i) - 1) * w, (game::Row(i) - 1) * h, w, h);
+        }
+        return client->mapTo(&main, p);
+    }
+
+    std::vector<Qt::MouseButton> Free() const {
+        std::vector<Qt::MouseButton> free;
+        for (Qt::MouseButton b : kButtons)
+            if (!(m_windowHeld & b) && !(m_directHeld & b))
+                free.push_back(b);
+        return free;
+    }
+
+    static std::vector<Qt::MouseButton> Held(Qt::MouseButtons held) {
+        std::vector<Qt::MouseButton> buttons;
+        for (Qt::MouseButton b : kButtons)
+            if (held & b)
+                buttons.push_back(b);
+        return buttons;
+    }
+
+    template <class T> T Pick(const std::vector<T>& items) {
+        return items[static_cast<std::size_t>(Uniform(0, static_cast<int>(items.size()) - 1))];
+    }
+
+    void WindowPress() {
+        const std::vector<Qt::MouseButton> free = Free();
+        if (free.empty())
+            return WindowRelease();
+        const Qt::MouseButton button = Pick(free);
+        const int tile = RandomTile();
+        const QPoint at = WindowPointOverTile(tile);
+        Record("window press " + Name(button) + " near tile " + std::to_string(tile));
+        m_windowHeld |= button;
+        m_lastWindowTile = tile;
+        ++tally.windowPresses;
+        QTest::mousePress(main.windowHandle(), button, RandomModifiers(), at);
+    }
+
+    void WindowRelease() {
+        const std::vector<Qt::MouseButton> held = Held(m_windowHeld);
+        if (held.empty())
+            return WindowClick();
+        const Qt::MouseButton button = Pick(held);
+        // Half of the releases come up over another tile than the press.
+        const int tile = Chance(0.5) ? m_lastWindowTile : RandomTile();
+        const QPoint at = WindowPointOverTile(tile);
+        Record("window release " + Name(button) + " near tile " + std::to_string(tile));
+        m_windowHeld &= ~Qt::MouseButtons(button);
+        QTest::mouseRelease(main.windowHandle(), button, RandomModifiers(), at);
+    }
+
+    void WindowClick() {
+        const std::vector<Qt::MouseButton> free = Free();
+        if (free.empty())
+            return m_windowHeld ? WindowRelease() : DirectEvent();
+        const Qt::MouseButton button = Pick(free);
+        const int tile = RandomTile();
+        const QPoint at = WindowPointOverTile(tile);
+        Record("window click " + Name(button) + " near tile " + std::to_string(tile));
+        ++tally.windowPresses;
+        QTest::mouseClick(main.windowHandle(), button, RandomModifiers(), at);
+    }
+
+    void WindowMove() {
+        const QPoint at = WindowPointOverTile(RandomTile());
+        Record("window move");
+        QTest::mouseMove(main.windowHandle(), at);
+    }
+
+    // Events straight to a tile, past the window's routing: a press on one tile may be
+    // released on another, or never.
+    void DirectEvent() {
+        if (!main.Picture2[game::kFirstCell]->isVisible())
+            return WindowClick(); // hidden tiles take no events
+        platform::PictureBox* tile = main.Picture2[RandomTile()];
+        const QPoint at = RandomPoint(1, 1, tile->width() - 1, tile->height() - 1);
+        const std::vector<Qt::MouseButton> held = Held(m_directHeld);
+        const std::vector<Qt::MouseButton> free = Free();
+        const std::string where = " on tile " + std::to_string(tile->Index());
+        ++tally.directEvents;
+        if (!held.empty() && (free.empty() || Chance(0.5))) {
+            const Qt::MouseButton button = Pick(held);
+            Record("direct release " + Name(button) + where);
+            m_directHeld &= ~Qt::MouseButtons(button);
+            QTest::mouseRelease(tile, button, RandomModifiers(), at);
+        } else if (!free.empty()) {
+            const Qt::MouseButton button = Pick(free);
+            if (Chance(0.5)) {
+                Record("direct press " + Name(button) + where);
+                m_directHeld |= button;
+                QTest::mousePress(tile, button, RandomModifiers(), at);
+            } else {
+                Record("direct click " + Name(button) + where);
+                QTest::mouseClick(tile, button, RandomModifiers(), at);
+            }
+        }
+    }
+
+    // ---- What the tiles are delivered ----
+
+    void OnDown(int tile, int index, const std::function<void(int)>& down) {
+        Expect(index == tile, "a tile reported another index");
+        Expect(QApplication::activeModalWidget() == nullptr, "a tile was pressed under a modal");
+        const bool live = state.Board[index] != game::kFired;
+        down(index);
+        if (live)
+            m_expected[index] = Look::Aim;
+    }
+
+    void OnUp(int tile, int index, const std::function<void(int)>& up) {
+        Expect(index == tile, "a tile reported another index");
+        Expect(QApplication::activeModalWidget() == nullptr, "a tile was released under a modal");
+        const game::Int16 value = state.Board[index];
+        const game::Int16 hitsNeeded = state.HitsNeeded;
+        m_results.clear();
+        m_inShot = true;
+        up(index);
+        m_inShot = false;
+        if (value == game::kFired) {
+            Expect(m_results.empty(), "a shot at a fired cell showed a result window");
+            return;
+        }
+        ++tally.shots;
+        Expect(state.Board[index] == game::kFired, "a shot left its cell unfired");
+        m_expected[index] = Look::Piece;
+        const int type = value / 10;
+        std::vector<char> want;
+        if (value == game::kDepthCharge) {
+            want.push_back('L');
+        } else {
+            if (type >= game::Minesweeper)
+                ++m_totalHits;
+            if (m_totalHits >= hitsNeeded) {
+                want.push_back('W');
+                m_totalHits = 0;
+            }
+        }
+        Expect(m_results == want, "shot at tile " + std::to_string(index) + " (value " +
+                                      std::to_string(value) + ", hits needed " +
+                                      std::to_string(hitsNeeded) + ") showed the wrong result");
+        if (!m_results.empty())
+            for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
+                if (state.Board[i] != game::kFired)
+                    m_expected[i] = Look::Piece;
+        if (type >= game::Minesweeper) {
+            const int hits = state.TypeHits[type];
+            const QString figure =
+                QString::fromStdString(platform::NumberToText(hits / type) + " / " +
+                                       platform::NumberToText(state.ShipCount[type]));
+            Expect(program.scores().hits(type)->text() == figure,
+                   "the scorecard shows " + program.scores().hits(type)->text().toStdString() +
+                       " after a hit on type " + std::to_string(type));
+        }
+    }
+
+    // ---- Commands ----
+
+    void NewGame() {
+        Record("F2");
+        if (QApplication::activeWindow() != &main) {
+            // The offscreen platform has no window manager: a dialog that was hidden, or the
+            // scorecard, stays the active window. A player clicks into the main window first.
+            ++tally.reactivations;
+            main.activateWindow();
+            QCoreApplication::processEvents();
+        }
+        const game::Marno1 before = state;
+        const long runs = m_newGameRuns;
+        const long boxes = m_fleetBoxes;
+        QTest::keyClick(main.windowHandle(), Qt::Key_F2);
+        if (m_newGameRuns != runs + 1)
+            return Fail("F2 did not run the new-game command once");
+        if (m_fleetBoxes != boxes) {
+            ++tally.doesNotFit;
+            Expect(state.Board == before.Board && state.TotalHits == before.TotalHits &&
+                       state.TypeHits == before.TypeHits,
+                   "a fleet that does not fit changed the game");
+            return;
+        }
+        ++tally.newGames;
+        m_dealt = state.Board;
+        m_expected.fill(Look::Blank);
+        m_totalHits = 0;
+        const game::CountArray& counts = state.ShipCount;
+        Expect(state.TotalHits == 0 && state.TypeHits == game::CountArray{},
+               "a new game left hits counted");
+        // The board as dealt: exactly the pieces of the composition, nothing fired.
+        std::array<int, 6> cells{};
+        for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
+            if (state.Board[i] == game::kFired)
+                return Fail("a new game dealt a fired cell");
+            ++cells[static_cast<std::size_t>(std::max<int>(0, state.Board[i] / 10))];
+        }
+        for (int t = game::DepthCharge; t <= game::AircraftCarrier; ++t) {
+            const int want = std::max<int>(0, counts[t]) * (t == game::DepthCharge ? 1 : t);
+            Expect(cells[t] == want, "a new game dealt " + std::to_string(cells[t]) +
+                                         " cells of type " + std::to_string(t) + ", not " +
+                                         std::to_string(want));
+        }
+        for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
+            Expect(program.scores().hits(t)->text().toStdString() == game::ResetFigure(counts[t]),
+                   "a new game left an old scorecard figure");
+        m_boardShown = true;
+    }
+
+    QString BoxText(bool sane) {
+        if (sane) {
+            QString text = QString::number(Uniform(0, 5));
+            if (Chance(0.3))
+                text.prepend(QLatin1Char(' '));
+            return text;
+        }
+        if (Chance(0.25)) {
+            // Random characters of the number grammar and a few others.
+            static const char kAlphabet[] = " \t0123456789+-.eEx,";
+            QString text;
+            for (int n = Uniform(0, 10); n > 0; --n)
+                text += QLatin1Char(kAlphabet[Uniform(0, sizeof kAlphabet - 2)]);
+            return text;
+        }
+        return QString::fromLatin1(kOddTexts[Uniform(0, std::size(kOddTexts) - 1)]);
+    }
+
+    void Configure() {
+        Record("Configure");
+        m_configAttempts = 0;
+        m_configShown = false;
+        main.MnuConfig->trigger();
+        Expect(m_configShown, "Configure showed no dialog");
+        Expect(!program.config().isVisible(), "the configuration dialog stayed open");
+    }
+
+    void HandleConfig(ui::Config& config) {
+        m_configShown = true;
+        ++m_configAttempts;
+        QComboBox* boxes[] = {config.Combo1, config.Combo2, config.Combo3, config.Combo4,
+                              config.Combo5};
+        constexpr int kTypeOfBox[] = {5, 4, 3, 2, 1};
+        // Mostly small counts so that games happen; after a few refusals only those.
+        const bool onlySane = m_configAttempts > 3;
+        for (QComboBox* box : boxes) {
+            if (!onlySane && !Chance(0.4))
+                continue;
+            const QString text = BoxText(onlySane || Chance(0.85));
+            const int how = Uniform(0, 9);
+            if (how < 6 || text.contains(QLatin1Char('\t'))) {
+                box->setEditText(text);
+            } else if (how < 9) {
+                // Typed, over the old text or after it.
+                if (Chance(0.7))
+                    box->lineEdit()->clear();
+                QTest::keyClicks(box->lineEdit(), text);
+            } else {
+                box->setCurrentIndex(Uniform(0, box->count() - 1));
+            }
+        }
+        std::array<std::string, 5> texts;
+        for (std::size_t b = 0; b < 5; ++b)
+            texts[b] = boxes[b]->currentText().toStdString();
+        std::string shown;
+        for (const std::string& t : texts)
+            shown += " [" + t + "]";
+        Record("  boxes" + shown);
+
+        const game::Marno1 before = state;
+        const long refusalsBefore = m_refusalBoxes;
+        const int how = Uniform(0, 9);
+        if (how < 8)
+            config.Command1->click();
+        else if (how < 9)
+            QTest::keyClick(&config, Qt::Key_Escape); // acts as "&Done"
+        else
+            config.close(); // so does the close box
+
+        // Whether the boxes fit 16 bits, by the runtime's own conversions.
+        game::CountArray counts = before.ShipCount;
+        bool fits = true;
+        for (std::size_t b = 0; b < 5; ++b) {
+            const auto count = platform::ToInt16(platform::TextToNumber(texts[b]));
+            fits = fits && count.has_value();
+            if (count)
+                counts[kTypeOfBox[b]] = *count;
+        }
+        const auto hitsNeeded = game::HitsNeededFor(counts);
+        fits = fits && hitsNeeded.has_value();
+
+        const bool accepted = !config.isVisible();
+        if (accepted) {
+            ++tally.accepted;
+            Expect(fits, "the dialog accepted counts beyond 16 bits:" + shown);
+            Expect(m_refusalBoxes == refusalsBefore, "an accepted dialog showed a refusal");
+            Expect(state.ShipCount == counts,
+                   "the dialog stored other counts than its boxes:" + shown);
+            Expect(hitsNeeded && state.HitsNeeded == *hitsNeeded,
+                   "the hits needed do not follow the counts");
+            Expect(state.Board == before.Board && state.TotalHits == before.TotalHits &&
+                       state.TypeHits == before.TypeHits,
+                   "the dialog touched the game");
+        } else {
+            ++tally.refused;
+            Expect(!fits, "the dialog refused counts that fit:" + shown);
+            Expect(m_refusalBoxes == refusalsBefore + 1, "a refusal said nothing");
+            Expect(state.Board == before.Board && state.ShipCount == before.ShipCount &&
+                       state.HitsNeeded == before.HitsNeeded &&
+                       state.TotalHits == before.TotalHits && state.TypeHits == before.TypeHits,
+                   "a refused dialog changed the game state");
+        }
+    }
+
+    void ToggleScores() {
+        Record("Show Scores");
+        main.MnuScores->trigger();
+    }
+
+    void CloseScores() {
+        if (!program.scores.Loaded() || !program.scores().isVisible())
+            return ToggleScores();
+        Record("close the scorecard");
+        program.scores().close();
+    }
+
+    void ShowAbout() {
+        Record("About");
+        const long abouts = tally.abouts;
+        main.MnuAbout->trigger();
+        Expect(tally.abouts == abouts + 1, "About showed no window");
+    }
+
+    // ---- Modal windows ----
+
+    // Visible modal windows: none, one, or the configuration dialog with its refusal box.
+    std::size_t CheckModals() {
+        std::vector<QWidget*> modals;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal())
+                modals.push_back(w);
+        if (modals.size() <= 1)
+            return modals.size();
+        if (modals.size() == 2) {
+            for (int k = 0; k < 2; ++k) {
+                auto* config = qobject_cast<ui::Config*>(modals[k]);
+                auto* box = qobject_cast<QMessageBox*>(modals[1 - k]);
+                if (config && box && box->parentWidget() == config)
+                    return 2;
+            }
+        }
+        Fail(std::to_string(modals.size()) + " modal windows open at once");
+        return modals.size();
+    }
+
+    void Dismiss(QWidget& window, QAbstractButton* button) {
+        const int how = Uniform(0, 9);
+        if (how < 7 && button)
+            button->click();
+        else if (how < 9)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.close();
+    }
+
+    void OnModalPoll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        CheckModals();
+        if (auto* config = qobject_cast<ui::Config*>(modal)) {
+            if (Failed()) {
+                config->hide(); // the run is over: just end the dialog's loop
+                return;
+            }
+            HandleConfig(*config);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box->parentWidget() == &program.config())
+                ++m_refusalBoxes;
+            else if (box->parentWidget() == &main)
+                ++m_fleetBoxes;
+            else
+                Fail("a message box from an unexpected window");
+            Record("  message box: " + box->text().toStdString());
+            Dismiss(*box, box->buttons().isEmpty() ? nullptr : box->buttons().first());
+        } else if (auto* result = qobject_cast<ui::ResultWindow*>(modal)) {
+            const bool lost = qobject_cast<ui::Loser*>(modal) != nullptr;
+            Record(lost ? "  Loser" : "  Winner");
+            Expect(m_inShot, "a result window outside a shot");
+            m_results.push_back(lost ? 'L' : 'W');
+            ++(lost ? tally.losses : tally.wins);
+            Dismiss(*result, result->Command1);
+        } else if (auto* about = qobject_cast<ui::About*>(modal)) {
+            Record("  About");
+            ++tally.abouts;
+            Dismiss(*about, about->Command1);
+        } else {
+            Fail("an unexpected modal window: " + modal->windowTitle().toStdString());
+            modal->hide();
+            return;
+        }
+        if (modal->isVisible() && !qobject_cast<ui::Config*>(modal))
+            Fail("a modal window did not go away: " + modal->windowTitle().toStdString());
+    }
+
+    // ---- After every event ----
+
+    qint64 PieceKey(int type) const {
+        switch (type) {
+        case game::DepthCharge:
+            return main.dc->Picture().cacheKey();
+        case game::Minesweeper:
+            return main.ms->Picture().cacheKey();
+        case game::Frigate:
+            return main.fr->Picture().cacheKey();
+        case game::Cruiser:
+            return main.cr->Picture().cacheKey();
+        case game::AircraftCarrier:
+            return main.ac->Picture().cacheKey();
+        default:
+            return 0; // water: the empty picture
+        }
+    }
+
+    static bool ValidCell(game::Int16 v) {
+        return v == game::kFired || v == game::Water || v == game::kDepthCharge ||
+               (v >= 20 && v <= 21) || (v >= 30 && v <= 32) || (v >= 40 && v <= 43) ||
+               (v >= 50 && v <= 54);
+    }
+
+    void CheckInvariants() {
+        if (Failed())
+            return;
+        Expect(QApplication::activeModalWidget() == nullptr && CheckModals() == 0,
+               "a modal window is still open");
+
+        for (int i = 0; i < game::kBoardSize; ++i) {
+            const game::Int16 v = state.Board[i];
+            if (i < game::kFirstCell || i > game::kLastCell) {
+                if (v != 0)
+                    return Fail("Board(" + std::to_string(i) + ") = " + std::to_string(v));
+            } else if (!ValidCell(v) || (v != game::kFired && v != m_dealt[i])) {
+                return Fail("Board(" + std::to_string(i) + ") = " + std::to_string(v) + ", dealt " +
+                            std::to_string(m_dealt[i]));
+            }
+        }
+
+        std::array<int, 6> fired{};
+        const qint64 blank = main.Picture2[0]->Picture().cacheKey();
+        const qint64 aim = main.aim->Picture().cacheKey();
+        for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
+            const platform::PictureBox& tile = *main.Picture2[i];
+            const int type = m_dealt[i] / 10;
+            if (state.Board[i] == game::kFired)
+                ++fired[static_cast<std::size_t>(type)];
+            qint64 want = 0;
+            switch (m_expected[i]) {
+            case Look::Blank:
+                want = blank;
+                break;
+            case Look::Aim:
+                want = aim;
+                break;
+            case Look::Piece:
+                want = PieceKey(type);
+                break;
+            }
+            const qint64 shown = tile.Picture().isNull() ? 0 : tile.Picture().cacheKey();
+            if (shown != want)
+                return Fail("tile " + std::to_string(i) + " (cell " +
+                            std::to_string(state.Board[i]) + ", dealt " +
+                            std::to_string(m_dealt[i]) + ") shows the wrong picture");
+            if (tile.isVisible() != m_boardShown)
+                return Fail("tile " + std::to_string(i) + " visibility is wrong");
+        }
+
+        Expect(state.TotalHits >= 0 && state.TotalHits <= 100,
+               "TotalHits = " + std::to_string(state.TotalHits));
+        Expect(state.TotalHits == m_totalHits, "TotalHits = " + std::to_string(state.TotalHits) +
+                                                   ", expected " + std::to_string(m_totalHits));
+        Expect(state.TypeHits[0] == 0 && state.TypeHits[1] == 0, "TypeHits(0..1) not 0");
+        for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
+            Expect(state.TypeHits[t] >= 0 && state.TypeHits[t] <= 100 &&
+                       state.TypeHits[t] == fired[static_cast<std::size_t>(t)],
+                   "TypeHits(" + std::to_string(t) + ") = " + std::to_string(state.TypeHits[t]) +
+                       " with " + std::to_string(fired[static_cast<std::size_t>(t)]) +
+                       " cells of that type fired");
+        // Counts change only through the dialog, which stores them with their sum or not at all.
+        const auto hitsNeeded = game::HitsNeededFor(state.ShipCount);
+        Expect(hitsNeeded && *hitsNeeded == state.HitsNeeded,
+               "HitsNeeded does not follow ShipCount");
+
+        if (program.scores.Loaded())
+            Expect(program.scores().isVisible() == main.MnuScores->isChecked(),
+                   "the scorecard is on screen while \"Show Scores\" says otherwise");
+        Expect(platform::MousePointer() == platform::kDefaultPointer, "the hourglass stayed");
+        Expect(main.isVisible(), "the main window went away");
+    }
+
+    std::deque<std::string> m_recent;
+    std::string m_failure;
+    long m_event = 0;
+
+    std::array<QTimer, 2> m_pollers;
+    Qt::MouseButtons m_windowHeld;
+    Qt::MouseButtons m_directHeld;
+    int m_lastWindowTile = game::kFirstCell;
+
+    game::BoardArray m_dealt{}; // the board as the last new game dealt it
+    std::array<Look, game::kLastCell + 1> m_expected{};
+    int m_totalHits = 0;
+    bool m_boardShown = false;
+    bool m_inShot = false;
+    std::vector<char> m_results; // result windows of the current shot: 'L' or 'W'
+
+    long m_newGameRuns = 0;
+    long m_fleetBoxes = 0;
+    long m_refusalBoxes = 0;
+    int m_configAttempts = 0;
+    bool m_configShown = false;
+};
+
+} // namespace
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        platform::InstallFontSubstitutions();
+        g_previousHandler = qInstallMessageHandler(DropPlatformNoise);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+
+    void randomEventsKeepTheGameConsistent() {
+        const auto seed = static_cast<std::uint32_t>(EnvNumber("MONKEY_SEED", kDefaultSeed));
+        const long events = EnvNumber("MONKEY_EVENTS", kDefaultEvents);
+        Monkey monkey(seed);
+        long n = 1;
+        for (; n <= events && !monkey.Failed(); ++n)
+            monkey.Step(n);
+        const Monkey::Tally& t = monkey.tally;
+        qInfo("monkey: seed %u, %ld events: %ld new games (%ld did not fit), %ld shots, %ld "
+              "losses, %ld wins, %ld configurations accepted, %ld refused, %ld About, %ld window "
+              "presses, %ld direct events, %ld reactivations",
+              seed, n - 1, t.newGames, t.doesNotFit, t.shots, t.losses, t.wins, t.accepted,
+              t.refused, t.abouts, t.windowPresses, t.directEvents, t.reactivations);
+        if (monkey.Failed())
+            QFAIL(qPrintable(QStringLiteral("MONKEY_SEED=%1 MONKEY_EVENTS=%2: %3\nlast events:%4")
+                                 .arg(seed)
+                                 .arg(n - 1)
+                                 .arg(QString::fromStdString(monkey.Failure()))
+                                 .arg(QString::fromStdString(monkey.RecentEvents()))));
+        // A full run reaches every window; a short replay need not.
+        if (events >= kDefaultEvents) {
+            QVERIFY(t.newGames > 100 && t.doesNotFit > 0);
+            QVERIFY(t.losses > 0 && t.wins > 0);
+            QVERIFY(t.accepted > 0 && t.refused > 0 && t.abouts > 0);
+        }
+    }
+};
+
+QTEST_MAIN(MonkeyTest)
+#include "monkey_test.moc"
