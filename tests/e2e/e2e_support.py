@@ -1,0 +1,465 @@
+# SPDX-License-Identifier: MIT
+"""What the keyboard and screen-reader end-to-end tests share: a private X server, the
+processes they start (all stopped again, whatever happens), screenshots and the board's
+geometry on screen."""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+from pathlib import Path
+
+RESOURCES = Path(__file__).resolve().parent.parent.parent / "resources"
+
+# The client area sits at a fixed screen position (2415, 1500 twips; 15 twips a pixel).
+CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H = 161, 100, 326, 330
+TILE_SIZE = 34  # a 1 px black border around the 32 x 32 picture
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+BLUE = (0, 0, 255)
+
+PIECES = ("dc", "ms", "fr", "cr", "ac")
+FIRED_LOOKS = ("water",) + PIECES
+# The default fleet: cells per piece type (4 minesweepers of 2, 3 frigates of 3, ...).
+SHIP_CELLS = {"ms": 4 * 2, "fr": 3 * 3, "cr": 2 * 4, "ac": 1 * 5}
+HITS_NEEDED = sum(SHIP_CELLS.values())
+
+CELLS = range(10, 110)
+RESULT_NAMES = "^Bad luck$|^Congratulations$"
+STEP_TIMEOUT = 5.0
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def column_of(cell):
+    return cell // 10
+
+
+def row_of(cell):
+    return cell % 10 + 1
+
+
+def cell_at(column, row):
+    return column * 10 + row - 1
+
+
+# --- Processes ----------------------------------------------------------------------------
+
+_PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
+
+
+def _prctl(option, value):
+    try:
+        return ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0) == 0
+    except (OSError, AttributeError):
+        return False
+
+
+def _die_with_parent():
+    # If the test is killed (a ctest timeout), its children follow.
+    _prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+class Processes:
+    """Every process the test starts, stopped in reverse order at the end. Daemons that detach
+    from their parent (the D-Bus activated ones) are reparented to the test, which makes itself
+    a subreaper, so that none is left behind unreaped."""
+
+    def __init__(self):
+        self._started = []  # (name, Popen, own process group)
+        self.subreaper = _prctl(_PR_SET_CHILD_SUBREAPER, 1)
+
+    def start(self, name, args, group=False, **kwargs):
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        # With a group of its own, its helpers (at-spi's bus and registry) stop with it.
+        process = subprocess.Popen(args, start_new_session=group, preexec_fn=_die_with_parent,
+                                   **kwargs)
+        self._started.append((name, process, group))
+        return process
+
+    def stop_all(self):
+        while self._started:
+            name, process, group = self._started.pop()
+            self._stop(name, process, group)
+        if self.subreaper:
+            self._reap_orphans()
+
+    @staticmethod
+    def _signal(process, group, number):
+        try:
+            if group:
+                os.killpg(process.pid, number)
+            else:
+                process.send_signal(number)
+        except ProcessLookupError:
+            pass
+
+    def _stop(self, name, process, group):
+        if process.poll() is None or group:
+            self._signal(process, group, signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            log(f"# {name} did not stop on SIGTERM; killing it")
+            self._signal(process, group, signal.SIGKILL)
+            process.wait()
+        if group:
+            # Its helpers may outlive the leader for a moment.
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                try:
+                    os.killpg(process.pid, 0)
+                except ProcessLookupError:
+                    break
+                self._reap_orphans(block=False)
+                time.sleep(0.02)
+            else:
+                self._signal(process, True, signal.SIGKILL)
+
+    @staticmethod
+    def _reap_orphans(block=True):
+        deadline = time.monotonic() + 5
+        while True:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                return
+            if pid == 0:
+                if not block or time.monotonic() > deadline:
+                    return
+                time.sleep(0.02)
+
+
+def start_xvfb(processes):
+    """Xvfb on a display number of its own choosing (-displayfd); returns the display."""
+    read_end, write_end = os.pipe()
+    process = processes.start(
+        "Xvfb",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-dpi", "96", "-br",
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.close(write_end)
+    return ":" + _read_line(read_end, process, "Xvfb")
+
+
+def _read_line(fd, process, name, timeout=10):
+    """The first line a starting daemon writes to fd (its display or bus address)."""
+    line = b""
+    deadline = time.monotonic() + timeout
+    os.set_blocking(fd, False)
+    try:
+        while not line.endswith(b"\n"):
+            if time.monotonic() > deadline or process.poll() is not None:
+                error = process.stderr.read().decode(errors="replace") if process.stderr else ""
+                raise Failure(f"{name} did not start: {error}")
+            try:
+                chunk = os.read(fd, 256)
+            except BlockingIOError:
+                chunk = b""
+            if not chunk:
+                time.sleep(0.02)
+            line += chunk
+    finally:
+        os.close(fd)
+    return line.decode().strip()
+
+
+def start_session_bus(processes, env):
+    """A private D-Bus session bus; returns its address."""
+    read_end, write_end = os.pipe()
+    process = processes.start(
+        "dbus-daemon",
+        ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"],
+        group=True, pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE)
+    os.close(write_end)
+    return _read_line(read_end, process, "dbus-daemon")
+
+
+# --- Screenshots and pictures -------------------------------------------------------------
+
+
+class Shot:
+    """One screenshot: 8-bit RGB pixels of the whole screen."""
+
+    def __init__(self, ppm):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        if not match or match.group(3) != b"255":
+            raise Failure("import did not give an 8-bit PPM image")
+        self.width, self.height = int(match.group(1)), int(match.group(2))
+        self.data = ppm[match.end() : match.end() + self.width * self.height * 3]
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.data[offset : offset + 3])
+
+    def row(self, x, y, width):
+        offset = (y * self.width + x) * 3
+        return self.data[offset : offset + width * 3]
+
+    def png(self):
+        raw = b"".join(b"\0" + self.row(0, y, self.width) for y in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body)))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+
+
+def read_xpm(path):
+    """The pixels of a one-character-per-pixel XPM file, as rows of RGB bytes."""
+    strings = re.findall(r'"([^"]*)"', path.read_text())
+    width, height, colours, cpp = (int(v) for v in strings[0].split()[:4])
+    assert cpp == 1, path
+    palette = {}
+    for entry in strings[1 : 1 + colours]:
+        key, rest = entry[0], entry[1:].split()
+        palette[key] = bytes.fromhex(rest[rest.index("c") + 1].lstrip("#"))
+    rows = strings[1 + colours : 1 + colours + height]
+    assert len(rows) == height and all(len(r) == width for r in rows), path
+    return [b"".join(palette[ch] for ch in row) for row in rows]
+
+
+def column_left(column):
+    return (489 * (column - 1) * 2 + 15) // 30  # 489 twips a column, rounded to pixels
+
+
+def row_top(row):
+    return 33 * (row - 1)  # 495 twips a row
+
+
+def tile_geometry(cell):
+    """The screen position of the tile's top-left corner, and how much of its picture is not
+    covered by the neighbours created after it (or cut off at the client's edge)."""
+    column, row = column_of(cell), row_of(cell)
+    left, top = column_left(column), row_top(row)
+    right_limit = column_left(column + 1) if column < 10 else CLIENT_W + 1
+    bottom_limit = row_top(row + 1) if row < 10 else CLIENT_H + 1
+    return (CLIENT_X + left, CLIENT_Y + top, min(32, right_limit - left - 1),
+            min(32, bottom_limit - top - 1))
+
+
+def tile_centre(cell):
+    x, y, _, _ = tile_geometry(cell)
+    return x + TILE_SIZE // 2, y + TILE_SIZE // 2
+
+
+class Board:
+    """Reads the tiles off a screenshot."""
+
+    def __init__(self):
+        self.looks = {name: read_xpm(RESOURCES / f"{name}.xpm")
+                      for name in ("blank", "aim") + PIECES}
+        self.looks["water"] = [bytes(BLUE) * 32] * 32
+
+    def look(self, shot, cell):
+        """The picture the tile shows, judged inside the ring where the focus frame may be
+        drawn, or None if it is none of the known ones."""
+        x, y, w, h = tile_geometry(cell)
+        # The black border on the top and left (the others may lie under the neighbours).
+        if (shot.row(x, y, w + 1) != bytes(BLACK) * (w + 1)
+                or any(shot.pixel(x, y + 1 + dy) != BLACK for dy in range(h))):
+            return None
+        for name, picture in self.looks.items():
+            if all(shot.row(x + 2, y + 1 + dy, w - 2) == picture[dy][3 : (w - 1) * 3]
+                   for dy in range(1, h - 1)):
+                return name
+        return None
+
+    def framed(self, shot, cell):
+        """Whether the dashed focus frame is drawn on the tile: it replaces the picture's top
+        row and left column (one colour in every picture) with black dashes on white."""
+        x, y, w, h = tile_geometry(cell)
+        ring = ([shot.pixel(x + 1 + dx, y + 1) for dx in range(w)]
+                + [shot.pixel(x + 1, y + 1 + dy) for dy in range(h)])
+        return (set(ring) == {BLACK, WHITE} and ring.count(WHITE) >= len(ring) // 6
+                and ring.count(BLACK) >= len(ring) // 3)
+
+    def framed_cells(self, shot):
+        return [cell for cell in CELLS if self.framed(shot, cell)]
+
+    def all_looks(self, shot):
+        return {cell: self.look(shot, cell) for cell in CELLS}
+
+
+def describe_board(looks, framed=()):
+    """A 10 x 10 text picture of the tiles for failure messages; the framed one in brackets."""
+    code = {"blank": ".", "aim": "+", "water": "~", "dc": "D", "ms": "M", "fr": "F", "cr": "C",
+            "ac": "A", None: "?"}
+    lines = []
+    for row in range(1, 11):
+        marks = []
+        for column in range(1, 11):
+            cell = cell_at(column, row)
+            mark = code[looks[cell]]
+            marks.append(f"[{mark}]" if cell in framed else f" {mark} ")
+        lines.append("".join(marks))
+    return "\n".join(lines)
+
+
+# --- The session --------------------------------------------------------------------------
+
+
+class Session:
+    """The X server and the tools that drive and watch the program on it."""
+
+    def __init__(self, processes, work_dir):
+        self.processes = processes
+        self.work_dir = work_dir
+        self.shot_count = 0
+        self.last_shot = None
+        self.app = None
+        self.display = start_xvfb(processes)
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("XAUTHORITY", None)
+        runtime_dir = work_dir / "runtime"
+        runtime_dir.mkdir(mode=0o700)
+        self.env["XDG_RUNTIME_DIR"] = str(runtime_dir)
+
+    def start_program(self, program, extra_env=None):
+        env = dict(self.env, QT_QPA_PLATFORM="xcb")
+        # Pixels are checked exactly, so no scaling may come from the caller's session.
+        for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                     "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
+            env.pop(name, None)
+        env.update(extra_env or {})
+        with open(self.work_dir / "battleships.log", "wb") as output:
+            self.app = self.processes.start("battleships", [program], env=env, stdout=output,
+                                            stderr=subprocess.STDOUT)
+
+    def run(self, *args):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
+        return result.returncode, result.stdout
+
+    def xdotool(self, *args):
+        code, out = self.run("xdotool", *args)
+        check(code == 0, f"xdotool {' '.join(args)} failed")
+        return out
+
+    def alive(self):
+        if self.app is not None:
+            check(self.app.poll() is None, f"the program has ended (exit code {self.app.poll()})")
+
+    def windows(self, pattern):
+        code, out = self.run("xdotool", "search", "--onlyvisible", "--name", pattern)
+        return [int(w) for w in out.split()] if code == 0 else []
+
+    def window_name(self, window):
+        return self.xdotool("getwindowname", str(window)).strip()
+
+    def focused(self):
+        code, out = self.run("xdotool", "getwindowfocus")
+        return int(out) if code == 0 and out.strip().isdigit() else None
+
+    def focus(self, window):
+        # There is no window manager to hand the keyboard focus to a window.
+        self.xdotool("windowfocus", "--sync", str(window))
+
+    def screenshot(self):
+        result = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                                env=self.env, capture_output=True, timeout=20)
+        check(result.returncode == 0, "import failed: " + result.stderr.decode(errors="replace"))
+        self.last_shot = Shot(result.stdout)
+        return self.last_shot
+
+    def save(self, shot, name):
+        self.shot_count += 1
+        (self.work_dir / f"{self.shot_count:02d}-{name}.png").write_bytes(shot.png())
+
+    def wait_for(self, what, condition, timeout=STEP_TIMEOUT, pause=0.01):
+        """Polls condition() until it gives a true value, which is returned."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.alive()
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(pause)
+
+    def wait_for_window(self, pattern):
+        windows = self.wait_for(f"a visible window named {pattern}", lambda: self.windows(pattern))
+        check(len(windows) == 1, f"{len(windows)} windows named {pattern}")
+        return windows[0]
+
+    def wait_until_gone(self, pattern):
+        self.wait_for(f"the window {pattern} to go", lambda: not self.windows(pattern))
+
+
+def run_test(doc, tools, body, overall_timeout):
+    """Runs body(session, program) on a new X server, reports PASS or FAIL and exits with 0
+    or 1.
+    Screenshots and the program's output go to $E2E_SHOTS_DIR if it is set (kept), else to a
+    temporary directory that is removed at the end. Every process started is stopped, also on
+    a failure, a signal or the overall timeout."""
+    if len(sys.argv) != 2:
+        sys.exit(doc)
+    program = os.path.abspath(sys.argv[1])
+    for tool in tools:
+        if shutil.which(tool) is None and not os.path.exists(tool):
+            sys.exit(f"{tool} is missing; tools/install-deps installs it")
+
+    def on_signal(number, _frame):
+        raise Failure(f"stopped by signal {number}")
+
+    def on_alarm(_number, _frame):
+        raise Failure(f"overall timeout of {overall_timeout} s")
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(overall_timeout)
+
+    keep = os.environ.get("E2E_SHOTS_DIR")
+    work_dir = Path(tempfile.mkdtemp(prefix="battleships-e2e-", dir=keep or None))
+    started = time.monotonic()
+    processes = Processes()
+    session = None
+    status = 1
+    try:
+        session = Session(processes, work_dir)
+        log(f"# Xvfb on {session.display}")
+        body(session, program)
+        status = 0
+    except Failure as failure:
+        log(f"FAIL: {failure}")
+        if session is not None and session.last_shot is not None:
+            session.save(session.last_shot, "failure")
+    except Exception:  # a fault in the test itself still stops everything it started
+        traceback.print_exc()
+        log_file = work_dir / "battleships.log"
+        if log_file.exists() and log_file.stat().st_size:
+            log("# the program's output:\n" + log_file.read_text(errors="replace")[-4000:])
+    finally:
+        signal.alarm(0)
+        processes.stop_all()
+        if not keep:
+            shutil.rmtree(work_dir, ignore_errors=True)
+        else:
+            log(f"# screenshots kept in {work_dir}")
+    log(f"{'PASS' if status == 0 else 'FAIL'} in {time.monotonic() - started:.1f} s")
+    sys.exit(status)
