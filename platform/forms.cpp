@@ -91,10 +91,36 @@ void ScaleMode::Move(QWidget& child, double left, double top) const {
 
 namespace {
 
-// Screen readers see a picture box as a button: it is pressed to act.
-QAccessibleInterface* PictureBoxAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("platform::PictureBox") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
+// Screen readers see a picture box as a button: it is pressed to act. The box with the keyboard
+// cursor's frame is the focused one, and "press" does what a click does.
+class PictureBoxAccessible : public QAccessibleWidget {
+public:
+    explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        state.focused = Box()->FocusFrame();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        PictureBox* box = Box();
+        if (action != pressAction() || !box->isVisible())
+            return;
+        if (box->MouseDown)
+            box->MouseDown(box->Index());
+        if (box->MouseUp)
+            box->MouseUp(box->Index());
+    }
+
+private:
+    PictureBox* Box() const { return static_cast<PictureBox*>(widget()); }
+};
+
+QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("platform::PictureBox"))
+        return new PictureBoxAccessible(static_cast<PictureBox*>(object));
     return nullptr;
 }
 
@@ -103,7 +129,7 @@ QAccessibleInterface* PictureBoxAccessible(const QString& className, QObject* ob
 PictureBox::PictureBox(QWidget* parent, int index, bool border)
     : QWidget(parent), m_index(index), m_border(border) {
     static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(PictureBoxAccessible);
+        QAccessible::installFactory(MakeAccessible);
         return true;
     }();
     (void)accessibleInstalled;
@@ -142,6 +168,14 @@ void PictureBox::SetFocusFrame(bool shown) {
         return;
     m_focusFrame = shown;
     update();
+    if (shown) { // a screen reader follows the keyboard cursor
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessible::State changed;
+    changed.focused = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {

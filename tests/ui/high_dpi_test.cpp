@@ -34,7 +34,8 @@ private slots:
 
         const QImage shown = main.Picture2[44]->grab().toImage();
         QCOMPARE(shown.size(), QSize(68, 68)); // 34 x 34 at twice the density
-        const QImage source = resources::PictureImage(picture).convertToFormat(QImage::Format_RGB32);
+        const QImage source =
+            resources::PictureImage(picture).convertToFormat(QImage::Format_RGB32);
         const int border = 2 * platform::PictureBox::kBorder;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)

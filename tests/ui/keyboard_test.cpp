@@ -193,6 +193,23 @@ private slots:
         QCOMPARE(tile->text(QAccessible::Name), QStringLiteral("Column 4, row 3"));
     }
 
+    void screenReaderFollowsTheCursorAndPresses() {
+        Game g;
+        g.NewGame();
+        auto tile = [&](int i) { return QAccessible::queryAccessibleInterface(g.main.Picture2[i]); };
+        QVERIFY(!tile(10)->state().focused);
+        g.Key(Qt::Key_Down);
+        QVERIFY(tile(11)->state().focused);
+        QVERIFY(!tile(10)->state().focused);
+        // "press" fires at the tile, as a click would.
+        QAccessibleActionInterface* actions = tile(11)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(g.state.Board[11], game::kFired);
+        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+    }
+
     void tileDescriptionsFollowTheGame() {
         Game g;
         g.NewGame();
