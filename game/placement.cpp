@@ -32,9 +32,10 @@ bool AnyPositionLeft(const BoardArray& board, int type) {
 }
 
 // The draws are used as the runtime's single-precision values, but the formulas are evaluated
-// in double: in float, u * 60 + 10 rounds up to 70 for the largest draw below 1.
+// in double: in float, u * 60 + 10 rounds up to 70 for the largest draw below 1. Every argument
+// here is at least 0, where truncation is Int, and much cheaper than a call to floor().
 int Floor(double x) {
-    return static_cast<int>(platform::Int(x));
+    return static_cast<int>(x);
 }
 
 bool PlaceShip(BoardArray& board, int type, platform::RandomSource& random,
