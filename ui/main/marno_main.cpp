@@ -160,7 +160,8 @@ void MarnoMain::Form_Load() {
         auto* tile = new platform::PictureBox(m_client, i, true);
         tile->setGeometry(templateTile.geometry());
         tile->SetBackColor(templateTile.BackColor());
-        tile->SetPicture(templateTile.Picture());
+        // The template's picture, taken when the tile is first drawn (a new game draws them).
+        tile->SetPicture([&templateTile] { return templateTile.Picture(); });
         tile->hide();
         tile->setAccessibleName(
             QStringLiteral("Column %1, row %2").arg(game::Column(i)).arg(game::Row(i)));
