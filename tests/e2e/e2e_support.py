@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""What the keyboard and screen-reader end-to-end tests share: a private X server, the
-processes they start (all stopped again, whatever happens), screenshots and the board's
-geometry on screen."""
+"""What the end-to-end tests share: a private X server, the processes they start (all
+stopped again, whatever happens), screenshots, the pictures and the board's geometry on
+screen."""
 
 import ctypes
 import os
@@ -218,6 +218,10 @@ class Shot:
         offset = (y * self.width + x) * 3
         return self.data[offset : offset + width * 3]
 
+    def crop(self, rect):
+        x, y, w, h = rect
+        return b"".join(self.row(x, y + dy, w) for dy in range(h))
+
     def png(self):
         raw = b"".join(b"\0" + self.row(0, y, self.width) for y in range(self.height))
 
@@ -269,33 +273,45 @@ def tile_centre(cell):
 
 
 class Board:
-    """Reads the tiles off a screenshot."""
+    """Reads the tiles off a screenshot. Every visible pixel of a tile must be its picture's,
+    except, where the keyboard cursor may be shown (focus_frame), the ring that the frame
+    covers on the tile that shows it."""
 
-    def __init__(self):
+    def __init__(self, focus_frame=False):
+        self.focus_frame = focus_frame
         self.looks = {name: read_xpm(RESOURCES / f"{name}.xpm")
                       for name in ("blank", "aim") + PIECES}
         self.looks["water"] = [bytes(BLUE) * 32] * 32
 
     def look(self, shot, cell):
-        """The picture the tile shows, judged inside the ring where the focus frame may be
-        drawn, or None if it is none of the known ones."""
+        """The picture the tile shows, or None if it is none of the known ones."""
         x, y, w, h = tile_geometry(cell)
         # The black border on the top and left (the others may lie under the neighbours).
         if (shot.row(x, y, w + 1) != bytes(BLACK) * (w + 1)
                 or any(shot.pixel(x, y + 1 + dy) != BLACK for dy in range(h))):
             return None
+        if self.focus_frame and self.framed(shot, cell):
+            # The frame is the picture's outermost ring; framed() has judged it.
+            rows, left, right = range(1, min(h, 31)), 1, min(w, 31)
+        else:
+            rows, left, right = range(h), 0, w
         for name, picture in self.looks.items():
-            if all(shot.row(x + 2, y + 1 + dy, w - 2) == picture[dy][3 : (w - 1) * 3]
-                   for dy in range(1, h - 1)):
+            if all(shot.row(x + 1 + left, y + 1 + dy, right - left)
+                   == picture[dy][left * 3 : right * 3] for dy in rows):
                 return name
         return None
 
     def framed(self, shot, cell):
-        """Whether the dashed focus frame is drawn on the tile: it replaces the picture's top
-        row and left column (one colour in every picture) with black dashes on white."""
+        """Whether the dashed focus frame is drawn on the tile: it replaces the picture's
+        outermost ring (one colour in every picture) with black dashes on white. The right
+        column and bottom row count where no neighbour covers them."""
         x, y, w, h = tile_geometry(cell)
         ring = ([shot.pixel(x + 1 + dx, y + 1) for dx in range(w)]
-                + [shot.pixel(x + 1, y + 1 + dy) for dy in range(h)])
+                + [shot.pixel(x + 1, y + 1 + dy) for dy in range(1, h)])
+        if w == 32:
+            ring += [shot.pixel(x + 32, y + 1 + dy) for dy in range(1, h)]
+        if h == 32:
+            ring += [shot.pixel(x + 1 + dx, y + 32) for dx in range(1, w)]
         return (set(ring) == {BLACK, WHITE} and ring.count(WHITE) >= len(ring) // 6
                 and ring.count(BLACK) >= len(ring) // 3)
 
@@ -364,12 +380,26 @@ class Session:
         if self.app is not None:
             check(self.app.poll() is None, f"the program has ended (exit code {self.app.poll()})")
 
-    def windows(self, pattern):
-        code, out = self.run("xdotool", "search", "--onlyvisible", "--name", pattern)
+    def windows(self, pattern, key="--name"):
+        code, out = self.run("xdotool", "search", "--onlyvisible", key, pattern)
         return [int(w) for w in out.split()] if code == 0 else []
 
     def window_name(self, window):
         return self.xdotool("getwindowname", str(window)).strip()
+
+    def window_names(self):
+        """The names of the visible windows, for failure messages; one may go meanwhile."""
+        names = []
+        for window in self.windows("."):
+            code, out = self.run("xdotool", "getwindowname", str(window))
+            if code == 0:
+                names.append(repr(out.strip()))
+        return names
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", str(window))
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def focused(self):
         code, out = self.run("xdotool", "getwindowfocus")
@@ -399,8 +429,18 @@ class Session:
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise Failure(f"timed out after {timeout} s waiting for {what}")
+                raise Failure(f"timed out after {timeout} s waiting for {what}; windows on screen: "
+                              + ", ".join(self.window_names()))
             time.sleep(pause)
+
+    def wait_for_screen(self, what, predicate, timeout=STEP_TIMEOUT):
+        """Takes screenshots until one satisfies predicate(shot); returns that one."""
+
+        def matching():
+            shot = self.screenshot()
+            return shot if predicate(shot) else None
+
+        return self.wait_for(what, matching, timeout)
 
     def wait_for_window(self, pattern):
         windows = self.wait_for(f"a visible window named {pattern}", lambda: self.windows(pattern))
@@ -435,6 +475,8 @@ def run_test(doc, tools, body, overall_timeout):
     signal.alarm(overall_timeout)
 
     keep = os.environ.get("E2E_SHOTS_DIR")
+    if keep:
+        Path(keep).mkdir(parents=True, exist_ok=True)
     work_dir = Path(tempfile.mkdtemp(prefix="battleships-e2e-", dir=keep or None))
     started = time.monotonic()
     processes = Processes()
@@ -460,6 +502,8 @@ def run_test(doc, tools, body, overall_timeout):
         if not keep:
             shutil.rmtree(work_dir, ignore_errors=True)
         else:
+            # Only the screenshots and the program's output are worth keeping.
+            shutil.rmtree(work_dir / "runtime", ignore_errors=True)
             log(f"# screenshots kept in {work_dir}")
     log(f"{'PASS' if status == 0 else 'FAIL'} in {time.monotonic() - started:.1f} s")
     sys.exit(status)

@@ -8,28 +8,17 @@ Whatever the random fleet is, the checks hold: the board is played cell by cell 
 window appears, and the fleet is then counted on the revealed board.
 
 Usage: e2e_test.py PATH_TO_BATTLESHIPS
-Screenshots of each step go to $E2E_SHOTS_DIR if it is set (kept), else to a temporary
-directory that is removed at the end.
+Screenshots of each step go to a directory under $E2E_SHOTS_DIR if it is set (kept), else
+to a temporary one that is removed at the end.
 """
 
 import itertools
-import os
-import re
-import shutil
-import signal
-import struct
-import subprocess
-import sys
-import tempfile
 import time
-import zlib
-from pathlib import Path
 
-RESOURCES = Path(__file__).resolve().parent.parent.parent / "resources"
+from e2e_support import (BLACK, BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
+                         HITS_NEEDED, RESULT_NAMES, SHIP_CELLS, Board, Failure, check,
+                         describe_board, log, run_test, tile_centre)
 
-# Geometry in pixels (15 twips each).
-CLIENT_X, CLIENT_Y, CLIENT_W, CLIENT_H = 161, 100, 326, 330
-TILE_SIZE = 34  # 512 twips, with a 1 px border around the 32 x 32 picture
 SCORES_RECT = (3, 181, 150, 136)
 RESULT_RECT = (216, 187, 221, 112)
 CONFIG_RECT = (219, 130, 214, 289)
@@ -40,290 +29,11 @@ LABEL_RECTS = {"title": (16, 80, 289, 65), "prompt": (50, 200, 241, 65)}
 DEPTH_CHARGE_EDIT = (CONFIG_RECT[0] + (360 + 1680) // 15 + 8,
                      CONFIG_RECT[1] + (360 + 2520) // 15 + 10)
 
-BLUE = (0, 0, 255)
 RED = (255, 0, 0)
-BLACK = (0, 0, 0)
 
-PIECES = ("dc", "ms", "fr", "cr", "ac")
-FIRED_LOOKS = ("water",) + PIECES
-SHIP_CELLS = {"ms": 4 * 2, "fr": 3 * 3, "cr": 2 * 4, "ac": 1 * 5}  # the default fleet
-HITS_NEEDED = sum(SHIP_CELLS.values())
-
-RESULT_NAMES = "^Bad luck$|^Congratulations$"
 DISMISS_KEY = {"Bad luck": "alt+n", "Congratulations": "alt+h"}
 
-STEP_TIMEOUT = 5.0
 OVERALL_TIMEOUT = 150  # seconds; below the ctest TIMEOUT so that the cleanup still runs
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def log(message):
-    print(message, flush=True)
-
-
-# --- Pictures -----------------------------------------------------------------------------
-
-
-def read_xpm(path):
-    """The pixels of a one-character-per-pixel XPM file, as rows of RGB bytes."""
-    strings = re.findall(r'"([^"]*)"', path.read_text())
-    width, height, colours, cpp = (int(v) for v in strings[0].split()[:4])
-    assert cpp == 1, path
-    palette = {}
-    for entry in strings[1 : 1 + colours]:
-        key, rest = entry[0], entry[1:].split()
-        value = rest[rest.index("c") + 1]
-        palette[key] = bytes.fromhex(value.lstrip("#"))
-    rows = strings[1 + colours : 1 + colours + height]
-    assert len(rows) == height and all(len(r) == width for r in rows), path
-    return [b"".join(palette[ch] for ch in row) for row in rows]
-
-
-def tile_looks():
-    looks = {name: read_xpm(RESOURCES / f"{name}.xpm") for name in ("blank", "aim") + PIECES}
-    looks["water"] = [bytes(BLUE) * 32] * 32
-    return looks
-
-
-class Shot:
-    """One screenshot: 8-bit RGB pixels of the whole screen."""
-
-    def __init__(self, ppm):
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
-        if not match or match.group(3) != b"255":
-            raise Failure("import did not give an 8-bit PPM image")
-        self.width, self.height = int(match.group(1)), int(match.group(2))
-        self.data = ppm[match.end() : match.end() + self.width * self.height * 3]
-
-    def pixel(self, x, y):
-        offset = (y * self.width + x) * 3
-        return tuple(self.data[offset : offset + 3])
-
-    def row(self, x, y, width):
-        offset = (y * self.width + x) * 3
-        return self.data[offset : offset + width * 3]
-
-    def crop(self, rect):
-        x, y, w, h = rect
-        return b"".join(self.row(x, y + dy, w) for dy in range(h))
-
-    def png(self):
-        raw = b"".join(b"\0" + self.row(0, y, self.width) for y in range(self.height))
-
-        def chunk(kind, body):
-            crc = zlib.crc32(kind + body)
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", crc)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)  # 8-bit RGB
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
-
-
-# --- The board ----------------------------------------------------------------------------
-
-CELLS = range(10, 110)
-
-
-def column_left(column):
-    return (489 * (column - 1) * 2 + 15) // 30  # 489 twips per column, rounded to pixels
-
-
-def row_top(row):
-    return 33 * (row - 1)  # 495 twips per row
-
-
-def tile_geometry(cell):
-    """Screen position of the tile's top-left corner and the size of the part of its picture
-    that is not covered by the neighbours created after it (or cut off by the client edge)."""
-    column, row = cell // 10, cell % 10 + 1
-    left, top = column_left(column), row_top(row)
-    right_limit = column_left(column + 1) if column < 10 else CLIENT_W + 1
-    bottom_limit = row_top(row + 1) if row < 10 else CLIENT_H + 1
-    visible_w = min(32, right_limit - left - 1)
-    visible_h = min(32, bottom_limit - top - 1)
-    return CLIENT_X + left, CLIENT_Y + top, visible_w, visible_h
-
-
-def tile_centre(cell):
-    x, y, _, _ = tile_geometry(cell)
-    return x + TILE_SIZE // 2, y + TILE_SIZE // 2
-
-
-class Board:
-    def __init__(self):
-        self.looks = tile_looks()
-
-    def classify(self, shot, cell):
-        """The look whose picture fills the tile exactly, with the black border, or None."""
-        x, y, w, h = tile_geometry(cell)
-        black_row = bytes(BLACK) * (w + 1)
-        if shot.row(x, y, w + 1) != black_row:
-            return None
-        if any(shot.pixel(x, y + 1 + dy) != BLACK for dy in range(h)):
-            return None
-        for name, picture in self.looks.items():
-            if all(shot.row(x + 1, y + 1 + dy, w) == picture[dy][: w * 3] for dy in range(h)):
-                return name
-        return None
-
-    def all_tiles(self, shot):
-        return {cell: self.classify(shot, cell) for cell in CELLS}
-
-
-def describe_board(tiles):
-    """A 10 x 10 text picture of the tiles, for failure messages."""
-    code = {"blank": ".", "aim": "+", "water": "~", "dc": "D", "ms": "M", "fr": "F", "cr": "C",
-            "ac": "A", None: "?"}
-    return "\n".join(" ".join(code[tiles[c * 10 + r]] for c in range(1, 11)) for r in range(10))
-
-
-# --- Processes ----------------------------------------------------------------------------
-
-
-def die_with_parent():
-    # Linux: if this script is killed (for instance by a test timeout), its children follow.
-    try:
-        import ctypes
-
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-    except (OSError, AttributeError):
-        pass
-
-
-def stop(process, name):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        log(f"# {name} did not stop on SIGTERM; killing it")
-        process.kill()
-        process.wait()
-
-
-def start_xvfb():
-    """Starts Xvfb on a display number of its own choosing; returns the process and display."""
-    read_end, write_end = os.pipe()
-    process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-dpi", "96", "-br",
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-        preexec_fn=die_with_parent)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 10
-    with os.fdopen(read_end, "rb", buffering=0) as pipe:
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or process.poll() is not None:
-                stop(process, "Xvfb")
-                error = process.stderr.read().decode(errors="replace")
-                raise Failure("Xvfb did not start: " + error)
-            chunk = pipe.read(16)
-            if not chunk:
-                time.sleep(0.02)
-            number += chunk
-    return process, ":" + number.decode().strip()
-
-
-class Session:
-    """The X server, the program under test and the tools that drive and watch it."""
-
-    def __init__(self, program, display, shots_dir, runtime_dir):
-        self.shots_dir = shots_dir
-        self.shot_count = 0
-        self.last_shot = None
-        self.env = dict(os.environ, DISPLAY=display)
-        self.env.pop("XAUTHORITY", None)
-        app_env = dict(self.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime_dir))
-        # Pixel sizes are checked exactly, so no scaling may come from the caller's session.
-        for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                     "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
-            app_env.pop(name, None)
-        self.app_log = open(shots_dir / "battleships.log", "wb")
-        self.app = subprocess.Popen([program], env=app_env, stdout=self.app_log,
-                                    stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
-
-    def close(self):
-        stop(self.app, "battleships")
-        self.app_log.close()
-
-    def run(self, *args):
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
-        return result.returncode, result.stdout
-
-    def xdotool(self, *args):
-        code, out = self.run("xdotool", *args)
-        check(code == 0, f"xdotool {' '.join(args)} failed")
-        return out
-
-    def alive(self):
-        check(self.app.poll() is None, f"the program has ended (exit code {self.app.poll()})")
-
-    def windows(self, pattern, key="--name"):
-        code, out = self.run("xdotool", "search", "--onlyvisible", key, pattern)
-        return [int(w) for w in out.split()] if code == 0 else []
-
-    def window_name(self, window):
-        return self.xdotool("getwindowname", str(window)).strip()
-
-    def geometry(self, window):
-        out = self.xdotool("getwindowgeometry", "--shell", str(window))
-        values = dict(line.split("=", 1) for line in out.split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-
-    def focused(self):
-        code, out = self.run("xdotool", "getwindowfocus")
-        return int(out) if code == 0 and out.strip().isdigit() else None
-
-    def screenshot(self):
-        result = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                                capture_output=True, timeout=20)
-        check(result.returncode == 0, "import failed: " + result.stderr.decode(errors="replace"))
-        self.last_shot = Shot(result.stdout)
-        return self.last_shot
-
-    def save(self, shot, name):
-        self.shot_count += 1
-        (self.shots_dir / f"{self.shot_count:02d}-{name}.png").write_bytes(shot.png())
-
-    def wait_for(self, what, condition, timeout=STEP_TIMEOUT):
-        """Polls condition() until it gives a true value, which is returned."""
-        deadline = time.monotonic() + timeout
-        while True:
-            self.alive()
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise Failure(f"timed out after {timeout} s waiting for {what}; windows on screen: "
-                              + ", ".join(repr(self.window_name(w)) for w in self.windows(".")))
-            time.sleep(0.01)
-
-    def wait_for_screen(self, what, predicate, timeout=STEP_TIMEOUT):
-        """Takes screenshots until one satisfies predicate(shot); returns that one."""
-
-        def matching():
-            shot = self.screenshot()
-            return shot if predicate(shot) else None
-
-        return self.wait_for(what, matching, timeout)
-
-    def wait_for_window(self, pattern):
-        windows = self.wait_for(f"a visible window named {pattern}", lambda: self.windows(pattern))
-        check(len(windows) == 1, f"{len(windows)} windows named {pattern}")
-        return windows[0]
-
-    def wait_until_gone(self, pattern):
-        self.wait_for(f"the window {pattern} to go", lambda: not self.windows(pattern))
 
 
 # --- The checks ---------------------------------------------------------------------------
@@ -385,7 +95,7 @@ def check_scorecard(session):
 def new_game(session, board, name):
     session.xdotool("key", "F2")
     shot = session.wait_for_screen("every tile blank after F2",
-                                   lambda s: all(v == "blank" for v in board.all_tiles(s).values()))
+                                   lambda s: all(v == "blank" for v in board.all_looks(s).values()))
     session.save(shot, name)
     return shot
 
@@ -421,7 +131,7 @@ def play_until_result(session, board, game, depth_charges):
             x, y = tile_centre(cell)
             session.xdotool("mousemove", str(x), str(y), "mousedown", "1")
             shot = session.wait_for_screen(f"{game}: the aiming picture on cell {cell}",
-                                           lambda s: board.classify(s, cell) == "aim")
+                                           lambda s: board.look(s, cell) == "aim")
             if cell == 10:
                 session.save(shot, f"{game}-aim-cell-10")
             session.xdotool("mouseup", "1")
@@ -434,7 +144,7 @@ def play_until_result(session, board, game, depth_charges):
 
         def landed():
             shot = session.screenshot()
-            looks = [board.classify(shot, c) for c in batch]
+            looks = [board.look(shot, c) for c in batch]
             if all(look in FIRED_LOOKS for look in looks):
                 return looks
             # The result window may hide the last tile.
@@ -466,7 +176,7 @@ def play_until_result(session, board, game, depth_charges):
             log(f"ok - {game}: '{name}' after cell {batch[-1]} ({hits} hits)")
             return window, name, fired
     raise Failure(f"{game}: every cell fired at and no result window:\n"
-                  + describe_board(board.all_tiles(session.screenshot())))
+                  + describe_board(board.all_looks(session.screenshot())))
 
 
 def game_over(look, hits):
@@ -484,7 +194,7 @@ def finish_game(session, board, game, window, name, fired, depth_charges):
 
     def revealed():
         s = session.screenshot()
-        tiles = board.all_tiles(s)
+        tiles = board.all_looks(s)
         return (s, tiles) if all(v in FIRED_LOOKS for v in tiles.values()) else None
 
     shot, tiles = session.wait_for(f"{game}: every tile revealed after '{name}'", revealed)
@@ -512,17 +222,17 @@ def finish_game(session, board, game, window, name, fired, depth_charges):
 
 
 def check_fired_tile_is_dead(session, board, game, cell):
-    before = board.classify(session.screenshot(), cell)
+    before = board.look(session.screenshot(), cell)
     x, y = tile_centre(cell)
     session.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
     time.sleep(0.2)
-    after = board.classify(session.screenshot(), cell)
+    after = board.look(session.screenshot(), cell)
     session.xdotool("mouseup", "1")
     time.sleep(0.2)
     check(after == before, f"{game}: pressing fired cell {cell} made it {after}, not {before}")
     check(result_window(session) is None,
           f"{game}: releasing on fired cell {cell} showed a result window")
-    check(board.classify(session.screenshot(), cell) == before,
+    check(board.look(session.screenshot(), cell) == before,
           f"{game}: fired cell {cell} changed on release")
 
 
@@ -546,10 +256,11 @@ def configure_no_depth_charges(session, main):
     session.wait_until_gone("^Configure Battleships$")
     log("ok - Configure: depth charges set to 0 and applied with alt+d")
     # Without a window manager nobody hands the focus back to the main window.
-    session.xdotool("windowfocus", "--sync", str(main))
+    session.focus(main)
 
 
-def run(session):
+def run(session, program):
+    session.start_program(program)
     board = Board()
     main = session.wait_for_window("^Battleships Dravel$")
     check_menu_bar(session, main)
@@ -573,7 +284,7 @@ def run(session):
     log("ok - start: a click on the hidden board does nothing")
 
     # A window manager would focus the newly mapped window; there is none.
-    session.xdotool("windowfocus", "--sync", str(main))
+    session.focus(main)
     new_game(session, board, "new-game-1")
     reset_scores = check_scorecard(session)
     check(session.focused() == main, "the main window lost the keyboard focus at the new game")
@@ -601,54 +312,5 @@ def run(session):
     session.alive()
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    program = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "import"):
-        if shutil.which(tool) is None:
-            sys.exit(f"{tool} is missing; tools/install-deps installs it")
-
-    def on_signal(number, _frame):
-        raise Failure(f"stopped by signal {number}")
-
-    def on_alarm(_number, _frame):
-        raise Failure(f"overall timeout of {OVERALL_TIMEOUT} s")
-
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(OVERALL_TIMEOUT)
-
-    keep = os.environ.get("E2E_SHOTS_DIR")
-    shots_dir = Path(keep) if keep else Path(tempfile.mkdtemp(prefix="battleships-e2e-"))
-    shots_dir.mkdir(parents=True, exist_ok=True)
-    runtime_dir = Path(tempfile.mkdtemp(prefix="battleships-e2e-runtime-"))
-    started = time.monotonic()
-    xvfb = session = None
-    status = 1
-    try:
-        xvfb, display = start_xvfb()
-        log(f"# Xvfb on {display}; screenshots in {shots_dir}")
-        session = Session(program, display, shots_dir, runtime_dir)
-        run(session)
-        status = 0
-    except Failure as failure:
-        log(f"FAIL: {failure}")
-        if session is not None and session.last_shot is not None:
-            session.save(session.last_shot, "failure")
-    finally:
-        signal.alarm(0)
-        if session is not None:
-            session.close()
-        stop(xvfb, "Xvfb")
-        shutil.rmtree(runtime_dir, ignore_errors=True)
-        if not keep:
-            shutil.rmtree(shots_dir, ignore_errors=True)
-        elif status:
-            log(f"# screenshots kept in {shots_dir}")
-    log(f"{'PASS' if status == 0 else 'FAIL'} in {time.monotonic() - started:.1f} s")
-    sys.exit(status)
-
-
 if __name__ == "__main__":
-    main()
+    run_test(__doc__, ("Xvfb", "xdotool", "import"), run, OVERALL_TIMEOUT)

@@ -48,7 +48,7 @@ def snake():
 class Game:
     def __init__(self, session):
         self.session = session
-        self.board = Board()
+        self.board = Board(focus_frame=True)
         self.fired = {}  # cell -> the look it took
 
     def state(self, shot):
