@@ -4,6 +4,7 @@
 #include "platform/numeric.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -96,6 +97,21 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
         SCOPED_TRACE(std::string("text \"") + std::string(c.text) + "\"");
         EXPECT_EQ(platform::TextToNumber(c.text), c.expected);
     }
+}
+
+// The window toolkit adopts the desktop's locale; a decimal comma there must not change what a
+// typed count reads as. ctest runs this once more in a German locale made for it; where no such
+// locale exists the test is skipped.
+TEST(TextToNumberTest, ReadsAPointWhateverTheLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(platform::TextToNumber("2.5"), 2.5);
+    EXPECT_EQ(ToInt16(platform::TextToNumber("3.5")), 4);
+    EXPECT_EQ(ToInt16(platform::TextToNumber("32767.5")), std::nullopt);
+    EXPECT_EQ(platform::TextToNumber("2,5"), 2.0);
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(TextToNumberTest, HugeExponentsGiveInfinityThatNoCountAccepts) {
