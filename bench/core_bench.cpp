@@ -43,9 +43,11 @@ void BM_PlaceFleetDefault(benchmark::State& bench) {
 void BM_PlaceFleetLargestDialog(benchmark::State& bench) {
     PlaceFleet(bench, Fleet(2, 4, 5, 5, 5));
 }
-// How long the player waits, at worst, for a composition that can never be placed.
+// How long the player waits for a composition that can never be placed: the same count of every
+// type, from one that rarely fits up to the largest a count can hold.
 void BM_PlaceFleetHopeless(benchmark::State& bench) {
-    PlaceFleet(bench, Fleet(32767, 32767, 32767, 32767, 32767));
+    const auto n = static_cast<game::Int16>(bench.range(0));
+    PlaceFleet(bench, Fleet(n, n, n, n, n));
 }
 void BM_PlaceFleetNegativeCounts(benchmark::State& bench) {
     PlaceFleet(bench, Fleet(-1, -32768, -5, -1, -32768));
@@ -54,6 +56,10 @@ void BM_PlaceFleetNegativeCounts(benchmark::State& bench) {
 BENCHMARK(BM_PlaceFleetDefault)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlaceFleetLargestDialog)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlaceFleetHopeless)
+    ->Arg(6)
+    ->Arg(50)
+    ->Arg(1000)
+    ->Arg(32767)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
