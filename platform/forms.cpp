@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,12 +26,22 @@ QSize TwipsSize(int width, int height) {
     return {Px(width), Px(height)};
 }
 
+namespace {
+
+const QString kFormFace = QStringLiteral("MS Sans Serif");
+QString g_formFamily = kFormFace;
+
+} // namespace
+
 void InstallFontSubstitutions() {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
+    // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on
+    // every new size before it tries the substitute; naming the substitute at once spares that.
+    g_formFamily = QFontDatabase::hasFamily(kFormFace) ? kFormFace : QFont::substitute(kFormFace);
 }
 
 QFont FormFont(double points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(g_formFamily);
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);

@@ -30,6 +30,7 @@ inline const QColor kRed{255, 0, 0};
 inline const QColor kMagenta{255, 0, 255};
 
 // "MS Sans Serif" is the windows' face; where it does not exist it maps to a metric-close one.
+// Call once the application object exists, before any window is made.
 void InstallFontSubstitutions();
 QFont FormFont(double points = 8.25, bool bold = true);
 

@@ -273,7 +273,7 @@ void DialogsTest::windowFrame() {
         QVERIFY(!flags.testFlag(button));
 
     const QFont font = w->font();
-    QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY2(test_support::DrawnInFormFace(font), qPrintable(QFontInfo(font).family()));
     QCOMPARE(font.pointSizeF(), 8.25);
     QVERIFY(font.bold());
 
@@ -547,7 +547,7 @@ void DialogsTest::aboutLayout() {
     QCOMPARE(about.Picture1->frameShape(), QFrame::NoFrame);
 
     const QFont title = about.Label1->font();
-    QCOMPARE(title.family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY2(test_support::DrawnInFormFace(title), qPrintable(QFontInfo(title).family()));
     QCOMPARE(title.pointSizeF(), 13.5);
     QVERIFY(title.bold());
     QCOMPARE(about.Label1->palette().color(QPalette::WindowText), platform::kBlue);

@@ -196,7 +196,9 @@ private slots:
     void screenReaderFollowsTheCursorAndPresses() {
         Game g;
         g.NewGame();
-        auto tile = [&](int i) { return QAccessible::queryAccessibleInterface(g.main.Picture2[i]); };
+        auto tile = [&](int i) {
+            return QAccessible::queryAccessibleInterface(g.main.Picture2[i]);
+        };
         QVERIFY(!tile(10)->state().focused);
         g.Key(Qt::Key_Down);
         QVERIFY(tile(11)->state().focused);

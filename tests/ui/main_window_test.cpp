@@ -12,6 +12,7 @@
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
+#include "ui_test_support.h"
 
 using ui::MarnoMain;
 using ui::Program;
@@ -58,6 +59,7 @@ private slots:
             QVERIFY(label->alignment() & Qt::AlignHCenter);
             QVERIFY(label->wordWrap());
             QVERIFY(label->font().bold());
+            QVERIFY(test_support::DrawnInFormFace(label->font()));
         }
         QCOMPARE(f.main.Label1->font().pointSizeF(), 24.0);
         QCOMPARE(f.main.Label2->font().pointSizeF(), 12.0);

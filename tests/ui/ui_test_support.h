@@ -6,6 +6,8 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,17 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
     });
     timer->start(5);
     return timer;
+}
+
+// The face the windows are drawn in: "MS Sans Serif" where it exists, else the metric-close
+// Liberation Sans that stands in for it.
+inline QString FormFace() {
+    return QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+               ? QStringLiteral("MS Sans Serif")
+               : QStringLiteral("Liberation Sans");
+}
+inline bool DrawnInFormFace(const QFont& font) {
+    return QFontInfo(font).family().compare(FormFace(), Qt::CaseInsensitive) == 0;
 }
 
 // Calls off every action still waiting for a window; a test's cleanup() runs it, so that an
