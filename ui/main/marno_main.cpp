@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main/marno_main.h"
 
+#include <array>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,22 +30,12 @@ constexpr int kClientLeftTwips = 2415;
 constexpr int kClientTopTwips = 1500;
 constexpr int kTileTwips = 512;
 
-// What a tile shows, for screen readers, by piece type.
-QString Description(int type) {
-    switch (type) {
-    case game::DepthCharge:
-        return QStringLiteral("depth charge");
-    case game::Minesweeper:
-        return QStringLiteral("minesweeper");
-    case game::Frigate:
-        return QStringLiteral("frigate");
-    case game::Cruiser:
-        return QStringLiteral("cruiser");
-    case game::AircraftCarrier:
-        return QStringLiteral("aircraft carrier");
-    default:
-        return QStringLiteral("water");
-    }
+// What a tile shows, for screen readers, by piece type 1..5.
+constexpr std::array<const char*, 6> kPieceNames{"",        "depth charge", "minesweeper",
+                                                 "frigate", "cruiser",      "aircraft carrier"};
+
+bool IsPiece(int type) {
+    return type >= game::DepthCharge && type <= game::AircraftCarrier;
 }
 
 const QString kNotFired = QStringLiteral("not fired");
@@ -257,27 +249,12 @@ void MarnoMain::SetTile(int cellIndex, const QPixmap& picture, const QString& de
 }
 
 void MarnoMain::ShowCell(int type, int cellIndex) {
-    const platform::PictureBox* store = nullptr;
-    switch (type) {
-    case game::DepthCharge:
-        store = dc;
-        break;
-    case game::Minesweeper:
-        store = ms;
-        break;
-    case game::Frigate:
-        store = fr;
-        break;
-    case game::Cruiser:
-        store = cr;
-        break;
-    case game::AircraftCarrier:
-        store = ac;
-        break;
-    default:
-        break;
+    if (!IsPiece(type)) {
+        SetTile(cellIndex, QPixmap(), QStringLiteral("water"));
+        return;
     }
-    SetTile(cellIndex, store ? store->Picture() : QPixmap(), Description(type));
+    const platform::PictureBox* stores[] = {nullptr, dc, ms, fr, cr, ac};
+    SetTile(cellIndex, stores[type]->Picture(), QString::fromLatin1(kPieceNames[type]));
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
