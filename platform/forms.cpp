@@ -114,6 +114,12 @@ public:
         state.focused = Box()->FocusFrame();
         return state;
     }
+    QString text(QAccessible::Text t) const override {
+        const PictureBox* box = Box();
+        if (t == QAccessible::Name && box->accessibleName().isEmpty() && box->AccessibleNameOf)
+            return box->AccessibleNameOf(box->Index());
+        return QAccessibleWidget::text(t);
+    }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
         PictureBox* box = Box();

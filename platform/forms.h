@@ -119,6 +119,9 @@ public:
 
     std::function<void(int index)> MouseDown;
     std::function<void(int index)> MouseUp;
+    // The name screen readers read where none is set, made from the index when one asks, so that
+    // a hundred boxes cost no strings until a screen reader looks at them.
+    QString (*AccessibleNameOf)(int index) = nullptr;
 
     static constexpr int kBorder = 1;
 

@@ -184,13 +184,15 @@ private slots:
 
     void tileNames() {
         Game g;
-        QCOMPARE(g.main.Picture2[10]->accessibleName(), QStringLiteral("Column 1, row 1"));
-        QCOMPARE(g.main.Picture2[42]->accessibleName(), QStringLiteral("Column 4, row 3"));
-        QCOMPARE(g.main.Picture2[109]->accessibleName(), QStringLiteral("Column 10, row 10"));
-        QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(g.main.Picture2[42]);
-        QVERIFY(tile);
-        QCOMPARE(tile->role(), QAccessible::Button);
-        QCOMPARE(tile->text(QAccessible::Name), QStringLiteral("Column 4, row 3"));
+        auto name = [&](int i) {
+            QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(g.main.Picture2[i]);
+            return tile ? tile->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name(10), QStringLiteral("Column 1, row 1"));
+        QCOMPARE(name(42), QStringLiteral("Column 4, row 3"));
+        QCOMPARE(name(109), QStringLiteral("Column 10, row 10"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(g.main.Picture2[42])->role(),
+                 QAccessible::Button);
     }
 
     void screenReaderFollowsTheCursorAndPresses() {

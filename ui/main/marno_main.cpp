@@ -40,6 +40,12 @@ bool IsPiece(int type) {
 
 const QString kNotFired = QStringLiteral("not fired");
 
+QString TileName(int cellIndex) {
+    return QStringLiteral("Column %1, row %2")
+        .arg(game::Column(cellIndex))
+        .arg(game::Row(cellIndex));
+}
+
 QLabel* AddTitleLabel(QWidget* parent, const QString& name, const QString& text, double points,
                       const QRect& geometry) {
     QLabel* label =
@@ -155,8 +161,7 @@ void MarnoMain::Form_Load() {
         // The template's picture, taken when the tile is first drawn (a new game draws them).
         tile->SetPicture([&templateTile] { return templateTile.Picture(); });
         tile->hide();
-        tile->setAccessibleName(
-            QStringLiteral("Column %1, row %2").arg(game::Column(i)).arg(game::Row(i)));
+        tile->AccessibleNameOf = TileName;
         tile->setAccessibleDescription(kNotFired);
         tile->MouseDown = [this](int index) {
             HideCursor(); // a mouse player sees the board without the keyboard's frame
