@@ -29,6 +29,7 @@ QSize TwipsSize(int width, int height) {
 namespace {
 
 const QString kFormFace = QStringLiteral("MS Sans Serif");
+constexpr double kUnhintedPoints = 12;
 QString g_formFamily = kFormFace;
 
 } // namespace
@@ -44,7 +45,13 @@ QFont FormFont(double points, bool bold) {
     QFont font(g_formFamily);
     font.setPointSizeF(points);
     font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
+    // The windows' texts are plain Latin, set as the form face always set them, without kerning
+    // or ligatures; that also spares the shaper's start-up.
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
+    // Hinting keeps small text crisp; from 12 points up it shows no difference, and each hinted
+    // size costs a run of the font's hinting program before its first glyph.
+    if (points >= kUnhintedPoints)
+        font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -377,25 +377,9 @@ void DialogsTest::textsFit() {
     for (QLabel* label : w->findChildren<QLabel*>()) {
         if (label->text().isEmpty())
             continue;
-        const QString name = label->objectName();
         QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
-        const QFontMetrics metrics(label->font());
-        const QRect room = label->contentsRect();
-        QSize need;
-        if (label->wordWrap())
-            need = metrics
-                       .boundingRect(QRect(0, 0, room.width(), INT_MAX / 2),
-                                     Qt::TextWordWrap | label->alignment(), label->text())
-                       .size();
-        else
-            need = {metrics.horizontalAdvance(label->text()), metrics.height()};
-        QVERIFY2(need.width() <= room.width() && need.height() <= room.height(),
-                 qPrintable(QStringLiteral("%1 needs %2 x %3 px, has %4 x %5")
-                                .arg(name)
-                                .arg(need.width())
-                                .arg(need.height())
-                                .arg(room.width())
-                                .arg(room.height())));
+        const QString overflow = test_support::TextOverflow(*label);
+        QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
     }
     for (QPushButton* button : w->findChildren<QPushButton*>()) {
         QStyleOptionButton option;

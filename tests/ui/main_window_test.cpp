@@ -60,6 +60,8 @@ private slots:
             QVERIFY(label->wordWrap());
             QVERIFY(label->font().bold());
             QVERIFY(test_support::DrawnInFormFace(label->font()));
+            const QString overflow = test_support::TextOverflow(*label);
+            QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
         }
         QCOMPARE(f.main.Label1->font().pointSizeF(), 24.0);
         QCOMPARE(f.main.Label2->font().pointSizeF(), 12.0);

@@ -2,12 +2,15 @@
 // Helpers for the window tests: act on a modal window from inside its nested event loop.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +54,29 @@ inline QString FormFace() {
 }
 inline bool DrawnInFormFace(const QFont& font) {
     return QFontInfo(font).family().compare(FormFace(), Qt::CaseInsensitive) == 0;
+}
+
+// Why a label's text does not fit inside it, or empty where it fits: measured with the label's
+// own font, wrapped at its width where it wraps.
+inline QString TextOverflow(const QLabel& label) {
+    const QFontMetrics metrics(label.font());
+    const QRect room = label.contentsRect();
+    QSize need;
+    if (label.wordWrap())
+        need = metrics
+                   .boundingRect(QRect(0, 0, room.width(), INT_MAX / 2),
+                                 Qt::TextWordWrap | label.alignment(), label.text())
+                   .size();
+    else
+        need = {metrics.horizontalAdvance(label.text()), metrics.height()};
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return {};
+    return QStringLiteral("%1 needs %2 x %3 px, has %4 x %5")
+        .arg(label.objectName())
+        .arg(need.width())
+        .arg(need.height())
+        .arg(room.width())
+        .arg(room.height());
 }
 
 // Calls off every action still waiting for a window; a test's cleanup() runs it, so that an

@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "game/placement.h"
 #include "game/shot.h"
@@ -40,6 +42,12 @@ bool IsPiece(int type) {
 
 const QString kNotFired = QStringLiteral("not fired");
 
+// Where the client area below the menu bar stands on the screen.
+QRect ClientRect() {
+    return platform::TwipsRect(kClientLeftTwips, kClientTopTwips, kClientWidthTwips,
+                               kClientHeightTwips);
+}
+
 QString TileName(int cellIndex) {
     return QStringLiteral("Column %1, row %2")
         .arg(game::Column(cellIndex))
@@ -59,6 +67,10 @@ QLabel* AddTitleLabel(QWidget* parent, const QString& name, const QString& text,
 } // namespace
 
 MarnoMain::MarnoMain(Program& program) : m_program(program) {
+    // The screen the window will stand on, named before the controls are made: each control asks
+    // for its screen's resolution, and a window without one has to search for it every time.
+    if (QScreen* screen = QGuiApplication::screenAt(ClientRect().center()))
+        setScreen(screen);
     setWindowTitle(QStringLiteral("Battleships Dravel"));
     setWindowFlags(platform::FixedWindowFlags(true));
     setWindowIcon(resources::Picture(QStringLiteral("icon")));
@@ -145,9 +157,7 @@ void MarnoMain::BuildControls() {
 void MarnoMain::PlaceOnScreen() {
     // The client area below the menu bar sits at its screen position; the menu bar just above.
     const int menuHeight = menuBar()->sizeHint().height();
-    const QRect client = platform::TwipsRect(kClientLeftTwips, kClientTopTwips, kClientWidthTwips,
-                                             kClientHeightTwips);
-    const QRect window = client.adjusted(0, -menuHeight, 0, 0);
+    const QRect window = ClientRect().adjusted(0, -menuHeight, 0, 0);
     setFixedSize(window.size());
     setGeometry(window);
 }
@@ -162,7 +172,6 @@ void MarnoMain::Form_Load() {
         tile->SetPicture([&templateTile] { return templateTile.Picture(); });
         tile->hide();
         tile->AccessibleNameOf = TileName;
-        tile->setAccessibleDescription(kNotFired);
         tile->MouseDown = [this](int index) {
             HideCursor(); // a mouse player sees the board without the keyboard's frame
             Picture2_MouseDown(index);
