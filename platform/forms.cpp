@@ -38,7 +38,11 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
     // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on
     // every new size before it tries the substitute; naming the substitute at once spares that.
-    g_formFamily = QFontDatabase::hasFamily(kFormFace) ? kFormFace : QFont::substitute(kFormFace);
+    // The installed families themselves, not hasFamily(), which also counts fontconfig's aliases:
+    // an alias is some other face.
+    g_formFamily = QFontDatabase::families().contains(kFormFace, Qt::CaseInsensitive)
+                       ? kFormFace
+                       : QFont::substitute(kFormFace);
 }
 
 QFont FormFont(double points, bool bold) {

@@ -48,7 +48,7 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
 // The face the windows are drawn in: "MS Sans Serif" where it exists, else the metric-close
 // Liberation Sans that stands in for it.
 inline QString FormFace() {
-    return QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+    return QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive)
                ? QStringLiteral("MS Sans Serif")
                : QStringLiteral("Liberation Sans");
 }
