@@ -35,7 +35,7 @@ void PrintLine(const char* format, auto... values) {
 
 FrameReport::FrameReport(QWidget& window, std::chrono::steady_clock::time_point mainStart,
                          std::function<void()> newGame)
-    : m_window(window), m_mainStart(mainStart), m_newGame(std::move(newGame)) {
+    : QObject(&window), m_window(window), m_mainStart(mainStart), m_newGame(std::move(newGame)) {
     // Application-wide, because an opaque child such as the menu bar or the client area can be
     // the only widget of the window that paints.
     QCoreApplication::instance()->installEventFilter(this);

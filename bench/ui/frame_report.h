@@ -20,7 +20,8 @@ namespace bench {
 
 class FrameReport : public QObject {
 public:
-    // newGame runs once, right after the first frame; the program ends kSettleMs later.
+    // newGame runs once, right after the first frame; the program ends kSettleMs later. The
+    // report is a child of the window, and goes with it.
     FrameReport(QWidget& window, std::chrono::steady_clock::time_point mainStart,
                 std::function<void()> newGame);
 

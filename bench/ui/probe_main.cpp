@@ -1,26 +1,18 @@
 // SPDX-License-Identifier: MIT
-// battleships-probe: the game's start-up exactly as main() does it, with a report of the first
-// frame and of the memory after one new game, for startup_bench.py. The game itself carries no
-// measuring code.
+// battleships-probe: the game's own start-up (ui::Run, as main() calls it), with a report of the
+// first frame and of the memory after one new game, for startup_bench.py. The game itself
+// carries no measuring code.
 #include <chrono>
 
 #include <QAction>
-#include <QApplication>
 
 #include "bench/ui/frame_report.h"
-#include "platform/forms/forms.h"
 #include "ui/main/marno_main.h"
-#include "ui/program.h"
+#include "ui/main/run.h"
 
 int main(int argc, char* argv[]) {
     const auto mainStart = std::chrono::steady_clock::now();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Battleships"));
-    platform::InstallFontSubstitutions();
-
-    ui::Program program;
-    ui::MarnoMain& window = program.marnoMain();
-    bench::FrameReport report(window, mainStart, [&window] { window.MnuNewGame->trigger(); });
-    window.show();
-    return QApplication::exec();
+    return ui::Run(argc, argv, [mainStart](ui::MarnoMain& window) {
+        new bench::FrameReport(window, mainStart, [&window] { window.MnuNewGame->trigger(); });
+    });
 }
