@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 namespace platform {
 
@@ -76,10 +78,62 @@ void SetTextColor(QWidget& widget, const QColor& color) {
 }
 
 void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, int heightTwips) {
-    const QRect client = TwipsRect(leftTwips, topTwips, widthTwips, heightTwips);
-    window.setFixedSize(client.size());
+    PlaceWindow(window, TwipsRect(leftTwips, topTwips, widthTwips, heightTwips));
+}
+
+namespace {
+
+// Moves a window onto its screen when it is first shown: by then the platform has made it and
+// tells the frame it puts around the client area (a window manager that adds its frame only
+// later keeps that on the screen itself). A window the player has moved keeps its place.
+class FirstShowPlacement : public QObject {
+public:
+    FirstShowPlacement(QWidget& window, const QRect& stated) : QObject(&window), m_stated(stated) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto& window = static_cast<QWidget&>(*watched);
+        const QScreen* screen = QGuiApplication::screenAt(m_stated.center());
+        if (!screen)
+            screen = window.screen();
+        const QMargins frame =
+            window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+        const QRect onScreen = KeptInside(m_stated + frame, screen->availableGeometry()) - frame;
+        if (onScreen != window.geometry())
+            window.setGeometry(onScreen); // still before the window is mapped
+        window.removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QRect m_stated;
+};
+
+} // namespace
+
+void PlaceWindow(QWidget& window, const QRect& geometry) {
+    window.setFixedSize(geometry.size());
     // A top-level widget's geometry is its client area; the frame goes around it.
-    window.setGeometry(client);
+    window.setGeometry(geometry);
+    new FirstShowPlacement(window, geometry);
+}
+
+QRect KeptInside(QRect rect, const QRect& area) {
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    // Last, so that the top-left corner wins where the rectangle is the larger.
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
 }
 
 Qt::WindowFlags FixedWindowFlags(bool closeBox) {

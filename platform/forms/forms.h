@@ -61,8 +61,17 @@ QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, cons
 void SetTextColor(QWidget& widget, const QColor& color);
 
 // Places a top-level window so that its client area's top-left corner lies at the given screen
-// position (twips), with a fixed client size (twips) that the player cannot change.
+// position (twips), with a fixed client size (twips) that the player cannot change. Where that
+// would put a part of it, frame included, outside the available area of its screen (a large
+// scale factor, a small screen), its first show moves it the least distance that brings it
+// inside, by KeptInside.
 void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, int heightTwips);
+// The same with the window's rectangle in pixels.
+void PlaceWindow(QWidget& window, const QRect& geometry);
+// rect moved the least distance that brings it wholly inside area; where it is wider or taller
+// than the area, its left or top edge is the area's, so that the title and the menus stay in
+// reach.
+QRect KeptInside(QRect rect, const QRect& area);
 
 // Window flags of the fixed windows: a title bar with only the caption (optionally the close
 // box), no minimise or maximise box.

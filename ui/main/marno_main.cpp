@@ -157,9 +157,7 @@ void MarnoMain::BuildControls() {
 void MarnoMain::PlaceOnScreen() {
     // The client area below the menu bar sits at its screen position; the menu bar just above.
     const int menuHeight = menuBar()->sizeHint().height();
-    const QRect window = ClientRect().adjusted(0, -menuHeight, 0, 0);
-    setFixedSize(window.size());
-    setGeometry(window);
+    platform::PlaceWindow(*this, ClientRect().adjusted(0, -menuHeight, 0, 0));
 }
 
 void MarnoMain::Form_Load() {
