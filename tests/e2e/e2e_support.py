@@ -151,12 +151,15 @@ class Processes:
                 time.sleep(0.02)
 
 
-def start_xvfb(processes):
+DEFAULT_SCREEN = "640x480x24"
+
+
+def start_xvfb(processes, screen=DEFAULT_SCREEN):
     """Xvfb on a display number of its own choosing (-displayfd); returns the display."""
     read_end, write_end = os.pipe()
     process = processes.start(
         "Xvfb",
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-dpi", "96", "-br",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-dpi", "96", "-br",
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     os.close(write_end)
@@ -343,13 +346,13 @@ def describe_board(looks, framed=()):
 class Session:
     """The X server and the tools that drive and watch the program on it."""
 
-    def __init__(self, processes, work_dir):
+    def __init__(self, processes, work_dir, screen=DEFAULT_SCREEN):
         self.processes = processes
         self.work_dir = work_dir
         self.shot_count = 0
         self.last_shot = None
         self.app = None
-        self.display = start_xvfb(processes)
+        self.display = start_xvfb(processes, screen)
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
         runtime_dir = work_dir / "runtime"
@@ -451,9 +454,9 @@ class Session:
         self.wait_for(f"the window {pattern} to go", lambda: not self.windows(pattern))
 
 
-def run_test(doc, tools, body, overall_timeout):
-    """Runs body(session, program) on a new X server, reports PASS or FAIL and exits with 0
-    or 1.
+def run_test(doc, tools, body, overall_timeout, screen=DEFAULT_SCREEN):
+    """Runs body(session, program) on a new X server with one screen of the given size
+    (WIDTHxHEIGHTxDEPTH), reports PASS or FAIL and exits with 0 or 1.
     Screenshots and the program's output go to $E2E_SHOTS_DIR if it is set (kept), else to a
     temporary directory that is removed at the end. Every process started is stopped, also on
     a failure, a signal or the overall timeout."""
@@ -483,7 +486,7 @@ def run_test(doc, tools, body, overall_timeout):
     session = None
     status = 1
     try:
-        session = Session(processes, work_dir)
+        session = Session(processes, work_dir, screen)
         log(f"# Xvfb on {session.display}")
         body(session, program)
         status = 0

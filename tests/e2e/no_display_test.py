@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The real executable in an emptied environment, where no X server and no Wayland compositor
+answers: one line on standard error that says what is missing, nothing on standard output, exit
+status 1 (no plugin messages, no abort). Where the user has named a Qt platform, the program
+leaves the choice to it and starts.
+
+Usage: no_display_test.py PATH_TO_BATTLESHIPS
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+RUN_TIMEOUT = 20  # seconds for one run; the ctest TIMEOUT covers the whole script
+
+
+def free_display():
+    """A display number that no X server uses: no socket, no lock file."""
+    with open("/proc/net/unix") as sockets:
+        listening = sockets.read()
+    for number in range(4000, 4100):
+        if (not os.path.exists(f"/tmp/.X11-unix/X{number}")
+                and not os.path.exists(f"/tmp/.X{number}-lock")
+                and f"/tmp/.X11-unix/X{number}\n" not in listening):
+            return f":{number}"
+    sys.exit("no free display number found")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    program = os.path.abspath(sys.argv[1])
+    dead_display = free_display()
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="battleships-no-display-") as runtime:
+        # A runtime folder with no compositor's socket in it.
+        dead_wayland = "wayland-gone"
+        cases = [
+            # (name, environment, words the line must hold)
+            ("nothing set", {}, ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
+            ("platform left empty", {"QT_QPA_PLATFORM": ""}, ["DISPLAY", "WAYLAND_DISPLAY"]),
+            ("X server gone", {"DISPLAY": dead_display},
+             [f"DISPLAY={dead_display}", "WAYLAND_DISPLAY is not set"]),
+            ("compositor gone", {"WAYLAND_DISPLAY": dead_wayland, "XDG_RUNTIME_DIR": runtime},
+             ["DISPLAY is not set", f"WAYLAND_DISPLAY={dead_wayland}"]),
+            ("compositor by a path that is gone",
+             {"WAYLAND_DISPLAY": str(Path(runtime) / "wayland-0")},
+             ["DISPLAY is not set", "WAYLAND_DISPLAY="]),
+            ("both gone", {"DISPLAY": dead_display, "WAYLAND_DISPLAY": dead_wayland,
+                           "XDG_RUNTIME_DIR": runtime},
+             [f"DISPLAY={dead_display}", f"WAYLAND_DISPLAY={dead_wayland}"]),
+        ]
+        for name, env, words in cases:
+            result = subprocess.run([program], env=env, capture_output=True, text=True,
+                                    timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+            lines = result.stderr.splitlines()
+            problems = []
+            if result.returncode != 1:
+                problems.append(f"exit status {result.returncode}, not 1")
+            if result.stdout:
+                problems.append(f"standard output {result.stdout!r}")
+            if len(lines) != 1:
+                problems.append(f"{len(lines)} lines on standard error, not 1")
+            elif "graphical desktop" not in lines[0] or not all(w in lines[0] for w in words):
+                problems.append(f"the line does not say 'graphical desktop' and {words}")
+            print(f"{'ok' if not problems else 'FAIL'} {name}: {result.stderr.strip()!r}")
+            failures += [f"{name}: {problem}" for problem in problems]
+
+        # A platform the user names is used as it is, displays or not.
+        for name, env, args in [
+                ("offscreen chosen by QT_QPA_PLATFORM", {"QT_QPA_PLATFORM": "offscreen"}, []),
+                ("offscreen chosen by argument", {}, ["-platform", "offscreen"])]:
+            game = subprocess.Popen([program] + args, env=dict(env, XDG_RUNTIME_DIR=runtime),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+            try:
+                time.sleep(2)
+                running = game.poll() is None
+            finally:
+                game.kill()
+                _, errors = game.communicate(timeout=RUN_TIMEOUT)
+            problems = []
+            if not running:
+                problems.append(f"ended with status {game.returncode}")
+            if "graphical desktop" in errors:
+                problems.append("printed the no-desktop line")
+            print(f"{'ok' if not problems else 'FAIL'} {name}: "
+                  f"{'running after 2 s' if running else 'not running'}")
+            failures += [f"{name}: {problem}" for problem in problems]
+
+    for failure in failures:
+        print("FAIL:", failure)
+    print("PASS" if not failures else "FAIL")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
