@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -88,7 +89,7 @@ bool RunModal(QDialog& dialog, const std::function<void()>& act) {
             act();
         dialog.hide();
     });
-    platform::ShowModal(dialog);
+    dialog.exec();
     return ran && !QTest::currentTestFailed();
 }
 
@@ -104,7 +105,7 @@ void RequestClose(QWidget& window) {
 }
 
 std::array<QComboBox*, 5> Boxes(ui::Config& config) {
-    return {config.Combo1, config.Combo2, config.Combo3, config.Combo4, config.Combo5};
+    return {config.Combo[1], config.Combo[2], config.Combo[3], config.Combo[4], config.Combo[5]};
 }
 
 // Replaces the box's text by typing, as the player does: click, select all, type.
@@ -220,7 +221,7 @@ private slots:
 };
 
 void DialogsTest::initTestCase() {
-    platform::InstallFontSubstitutions();
+    test_support::SetUpWindowTests();
     QVERIFY(!resources::Picture(QStringLiteral("icon")).isNull());
 }
 
@@ -429,29 +430,29 @@ void DialogsTest::scoresTakesNoFocus() {
 
 void DialogsTest::scoresCloseRequest_data() {
     QTest::addColumn<bool>("escape");
-    QTest::addColumn<bool>("handler");
-    QTest::newRow("close box, main window decides") << false << true;
-    QTest::newRow("Escape, main window decides") << true << true;
-    QTest::newRow("close box, no handler") << false << false;
-    QTest::newRow("Escape, no handler") << true << false;
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape") << true;
 }
 
+// The scorecard hides and says it was rejected, which is what the main window's check mark
+// follows; it opens again as it was.
 void DialogsTest::scoresCloseRequest() {
     QFETCH(bool, escape);
-    QFETCH(bool, handler);
 
     ui::Scores scores;
-    int requests = 0;
-    if (handler)
-        scores.CloseRequested = [&] { ++requests; };
+    scores.SetFigure(3, QStringLiteral(" 1 /  3"));
+    QSignalSpy rejected(&scores, &QDialog::rejected);
     scores.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scores));
     if (escape)
         QTest::keyClick(KeyTarget(scores), Qt::Key_Escape);
     else
         RequestClose(scores);
-    QCOMPARE(requests, handler ? 1 : 0);
-    QCOMPARE(scores.isVisible(), handler);
+    QVERIFY(!scores.isVisible());
+    QCOMPARE(rejected.count(), 1);
+    scores.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scores));
+    QCOMPARE(scores.hits(3)->text(), QStringLiteral(" 1 /  3"));
 }
 
 void DialogsTest::dismiss_data() {
@@ -534,8 +535,8 @@ void DialogsTest::aboutLayout() {
     QVERIFY2(test_support::DrawnInFormFace(title), qPrintable(QFontInfo(title).family()));
     QCOMPARE(title.pointSizeF(), 13.5);
     QVERIFY(title.bold());
-    QCOMPARE(about.Label1->palette().color(QPalette::WindowText), platform::kBlue);
-    QCOMPARE(about.Label2->palette().color(QPalette::WindowText), platform::kMagenta);
+    QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(about.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 255));
     const QColor system = QApplication::palette(about.Label3).color(QPalette::WindowText);
     for (QLabel* plain : {about.Label3, about.Label4, about.Label5})
         QCOMPARE(plain->palette().color(QPalette::WindowText), system);
@@ -752,7 +753,7 @@ void DialogsTest::configLeavesOnlyByApplying() {
 
     const auto leave = [&] {
         QVERIFY(QTest::qWaitForWindowActive(&config));
-        Type(*config.Combo1, QStringLiteral("7"));
+        Type(*config.Combo[1], QStringLiteral("7"));
         if (way == QLatin1String("Escape"))
             QTest::keyClick(KeyTarget(config), Qt::Key_Escape);
         else if (way == QLatin1String("close box"))
@@ -765,7 +766,7 @@ void DialogsTest::configLeavesOnlyByApplying() {
     QCOMPARE(Counts(state), (QList<int>{1, 4, 3, 2, 7}));
     QCOMPARE(int(state.HitsNeeded), 60);
     // Enter never makes the typed text a new list item.
-    QCOMPARE(ItemsOf(*config.Combo1), kListItems[0]);
+    QCOMPARE(ItemsOf(*config.Combo[1]), kListItems[0]);
 }
 
 // Hidden, never rebuilt: the boxes come back as typed, blanks of the load step included, and
@@ -777,8 +778,8 @@ void DialogsTest::configReopenKeepsTexts() {
     config.Form_Load();
 
     const auto first = [&] {
-        Choose(*config.Combo1, QStringLiteral("2"));
-        Type(*config.Combo2, QStringLiteral("2.5"));
+        Choose(*config.Combo[1], QStringLiteral("2"));
+        Type(*config.Combo[2], QStringLiteral("2.5"));
         QTest::mouseClick(config.Command1, Qt::LeftButton);
     };
     QVERIFY(RunModal(config, first));
@@ -814,7 +815,7 @@ void DialogsTest::configTabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(config.Command1->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY(config.Combo5->hasFocus());
+        QVERIFY(config.Combo[5]->hasFocus());
         QTest::keyClick(KeyTarget(config), Qt::Key_Escape);
     };
     QVERIFY(RunModal(config, walk));

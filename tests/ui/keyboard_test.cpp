@@ -61,7 +61,7 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void initTestCase() { test_support::SetUpWindowTests(); }
     void cleanup() { test_support::CancelModalActions(); }
 
     void keysDoNothingBeforeTheFirstGame() {
@@ -140,12 +140,12 @@ private slots:
         g.NewGame();
         g.Key(Qt::Key_Down); // onto the minesweeper's second cell, 11
         QTest::keyPress(g.Focus(), Qt::Key(key));
-        QCOMPARE(g.Shown(11), g.main.aim->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.aim.Picture().cacheKey());
         QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2)); // a press is not a shot
         QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1);      // auto-repeat would look like this
         QTest::keyRelease(g.Focus(), Qt::Key(key));
         QCOMPARE(g.state.Board[11], game::kFiredCell);
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         // Once more on the fired cell: nothing happens, as with the mouse.
         g.Key(Qt::Key(key));
@@ -167,7 +167,7 @@ private slots:
         g.Key(Qt::Key_Space); // cell 11: the last segment
         QCOMPARE(title, QStringLiteral("Congratulations"));
         QVERIFY(!g.program.winner().isVisible());
-        QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey()); // revealed
+        QCOMPARE(g.Shown(109), g.main.dc.Picture().cacheKey()); // revealed
         // The board still takes keys after the window.
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(g.state.Board[11], game::kFiredCell);
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
     }
 
     void tileDescriptionsFollowTheGame() {
@@ -281,7 +281,7 @@ private slots:
         }
         // Each box is labelled by its row's label (on Linux a combo box's own name is its text).
         QAccessibleInterface* box =
-            QAccessible::queryAccessibleInterface(g.program.config().Combo2);
+            QAccessible::queryAccessibleInterface(g.program.config().Combo[2]);
         QStringList labels;
         for (const auto& [label, relation] : box->relations(QAccessible::Label))
             labels << label->text(QAccessible::Name);
