@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -218,6 +219,10 @@ private slots:
     void configLeavesOnlyByApplying();
     void configReopenKeepsTexts();
     void configTabOrder();
+    void configListHighlightsTheCount_data();
+    void configListHighlightsTheCount();
+
+    void unexpectedModalFailsAndIsHidden();
 };
 
 void DialogsTest::initTestCase() {
@@ -703,6 +708,7 @@ void DialogsTest::configRefuses() {
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QWidget* parent = nullptr;
+        QFont font;
     };
     auto seen = std::make_shared<Seen>();
 
@@ -718,6 +724,7 @@ void DialogsTest::configRefuses() {
             seen->text = warning->text();
             seen->icon = warning->icon();
             seen->parent = warning->parentWidget();
+            seen->font = warning->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font();
             QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
         });
         QTest::mouseClick(config.Command1, Qt::LeftButton);
@@ -734,6 +741,9 @@ void DialogsTest::configRefuses() {
     QCOMPARE(seen->text, message);
     QCOMPARE(seen->icon, QMessageBox::Warning);
     QCOMPARE(seen->parent, &config);
+    QVERIFY2(test_support::DrawnInFormFace(seen->font), qPrintable(QFontInfo(seen->font).family()));
+    QCOMPARE(seen->font.pointSizeF(), 8.25);
+    QVERIFY(seen->font.bold());
 }
 
 void DialogsTest::configLeavesOnlyByApplying_data() {
@@ -819,6 +829,86 @@ void DialogsTest::configTabOrder() {
         QTest::keyClick(KeyTarget(config), Qt::Key_Escape);
     };
     QVERIFY(RunModal(config, walk));
+}
+
+void DialogsTest::configListHighlightsTheCount_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");        // typed; null: the text of the load step
+    QTest::addColumn<QString>("highlighted"); // null: no item
+    QTest::newRow("' 2' of the load step") << 2 << QString() << "2";
+    QTest::newRow("' 4' of the load step") << 4 << QString() << "4";
+    QTest::newRow("typed 4") << 3 << "4"
+                             << "4";
+    QTest::newRow("2.5 reads 2") << 2 << "2.5"
+                                 << "2";
+    QTest::newRow("3.5 reads 4") << 2 << "3.5"
+                                 << "4";
+    QTest::newRow("letters read 0") << 5 << "abc"
+                                    << "0";
+    QTest::newRow("a count without an item") << 1 << "7" << QString();
+    QTest::newRow("a count outside 16 bits") << 4 << "99999" << QString();
+}
+
+// The opened list shows where the box's count stands among the suggestions; closing it with
+// Escape leaves the text as it was.
+void DialogsTest::configListHighlightsTheCount() {
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, highlighted);
+
+    game::Marno1 state;
+    game::SetDefaults(state);
+    ui::Config config(state);
+    config.Form_Load();
+    QComboBox& combo = *config.Combo[box];
+
+    const auto look = [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&config));
+        if (!text.isNull())
+            Type(combo, text);
+        const QString before = combo.currentText();
+        QTest::mouseClick(combo.lineEdit(), Qt::LeftButton);
+        QTest::keyClick(&combo, Qt::Key_F4);
+        QAbstractItemView* view = combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex current = view->currentIndex();
+        if (highlighted.isNull())
+            QVERIFY2(!current.isValid(), qPrintable(current.data().toString()));
+        else
+            QCOMPARE(current.data().toString(), highlighted);
+        QCOMPARE(view->selectionModel()->isSelected(current), current.isValid());
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo.currentText(), before);
+    };
+    QVERIFY(RunModal(config, look));
+}
+
+// The refusal box that a fault would leave waiting inside "&Done" is reported and hidden, so
+// that the handler returns and the test goes on to fail instead of hanging.
+void DialogsTest::unexpectedModalFailsAndIsHidden() {
+    game::Marno1 state;
+    game::SetDefaults(state);
+    ui::Config config(state);
+    config.Form_Load();
+
+    QStringList reports;
+    test_support::ReportUnexpectedModalsTo([&](const QString& what) { reports << what; });
+    const auto refuse = [&] {
+        Type(*config.Combo[1], QStringLiteral("40000"));
+        QTest::mouseClick(config.Command1, Qt::LeftButton); // no action waits for the box
+        QVERIFY(config.isVisible());
+        QVERIFY(QApplication::activeModalWidget() == &config);
+        QTest::mouseClick(config.Command1, Qt::LeftButton); // a box nobody expects, again
+    };
+    const bool ran = RunModal(config, refuse);
+    test_support::ReportUnexpectedModalsTo(nullptr);
+    QVERIFY(ran);
+    const QString expected = QStringLiteral(
+        "a modal window that no test expected: \"Configure Battleships\", saying \"Aircraft "
+        "Carriers: enter a number from -32768 to 32767.\"");
+    QCOMPARE(reports, (QStringList{expected, expected}));
+    QCOMPARE(state.ShipCount.carriers, game::Int16(1));
 }
 
 QTEST_MAIN(DialogsTest)

@@ -2,12 +2,15 @@
 // Playing without a mouse, and what a screen reader learns of the board.
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "board_picture.h"
 #include "platform/forms/forms.h"
 #include "program_fixture.h"
+#include "screen_reader_events.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
 #include "ui/dialogs/scores.h"
@@ -182,6 +185,93 @@ private slots:
         QVERIFY(!g.program.loser().isVisible());
     }
 
+    void boardHasTheKeyboardAfterEveryModalWindow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("About") << "About Battleships Dravel";
+        QTest::newRow("Configure") << "Configure Battleships";
+        QTest::newRow("Bad luck") << "Bad luck";
+        QTest::newRow("Congratulations") << "Congratulations";
+    }
+
+    // Without a window manager nobody but the program gives the main window the keyboard back:
+    // arrows move the cursor again, and F2 starts a new game.
+    void boardHasTheKeyboardAfterEveryModalWindow() {
+        QFETCH(QString, window);
+        Game g;
+        g.NewGame();
+        g.Key(Qt::Key_Space); // cell 10, the minesweeper's first segment
+        QString title;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        });
+        if (window == QLatin1String("About Battleships Dravel")) {
+            g.main.MnuAbout->trigger();
+        } else if (window == QLatin1String("Configure Battleships")) {
+            g.main.MnuConfig->trigger();
+        } else {
+            g.Key(window == QLatin1String("Bad luck") ? Qt::Key_End : Qt::Key_Down);
+            g.Key(Qt::Key_Space);
+        }
+        QCOMPARE(title, window);
+        QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        QCOMPARE(g.Focus(), g.main.Client());
+        const int cursor = g.main.Cursor();
+        g.Key(Qt::Key_Up);
+        QCOMPARE(g.main.Cursor(), cursor == 10 ? 10 : cursor - 1);
+        QVERIFY(g.main.CursorShown());
+        g.Key(Qt::Key_F2);
+        QCOMPARE(g.Shown(10), g.Blank()); // a new game: the fired tile is blank again
+        QVERIFY(!game::IsFired(g.state.Board[10]));
+    }
+
+    void configStartsOnDoneAtEveryOpening_data() {
+        QTest::addColumn<int>("box"); // where the focus was when the dialog was left
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Enter in box 3") << 3 << "Enter";
+        QTest::newRow("Escape in box 5") << 5 << "Escape";
+        QTest::newRow("close request from box 2") << 2 << "close box";
+    }
+
+    // Qt would give the focus back to whatever had it when the dialog was left.
+    void configStartsOnDoneAtEveryOpening() {
+        QFETCH(int, box);
+        QFETCH(QString, way);
+        Game g;
+        WhenModal([&](QWidget* modal) {
+            auto& config = *qobject_cast<ui::Config*>(modal);
+            QVERIFY(QTest::qWaitForWindowActive(&config));
+            QCOMPARE(g.Focus(), config.Command1);
+            QTest::mouseClick(config.Combo[box]->lineEdit(), Qt::LeftButton);
+            QVERIFY(config.Combo[box]->hasFocus());
+            if (way == QLatin1String("Enter"))
+                g.Key(Qt::Key_Return);
+            else if (way == QLatin1String("Escape"))
+                g.Key(Qt::Key_Escape);
+            else
+                config.windowHandle()->close();
+            QVERIFY(!config.isVisible());
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY(!g.program.config().isVisible());
+        for (int opening = 2; opening <= 3; ++opening) {
+            bool onDone = false;
+            WhenModal([&](QWidget* modal) {
+                auto& config = *qobject_cast<ui::Config*>(modal);
+                QVERIFY(QTest::qWaitForWindowActive(&config));
+                onDone = g.Focus() == config.Command1;
+                g.Key(Qt::Key_Tab);
+                QCOMPARE(g.Focus(), config.Combo[1]);
+                g.Key(Qt::Key_Return);
+            });
+            g.main.MnuConfig->trigger();
+            QVERIFY2(onDone, qPrintable(QStringLiteral("opening %1").arg(opening)));
+            QVERIFY(!g.program.config().isVisible());
+        }
+    }
+
     void tileNames() {
         Game g;
         auto name = [&](int i) {
@@ -244,6 +334,40 @@ private slots:
         QCOMPARE(description(12), QStringLiteral("water"));
         g.NewGame();
         QCOMPARE(description(109), QStringLiteral("not fired"));
+    }
+
+    // Qt announces every description it is given, an unchanged one too (Qt 6.4 compares
+    // nothing): the board gives a tile a description only when it changes, so that a screen
+    // reader hears what a shot or a new game changed and nothing else.
+    void onlyChangedDescriptionsAreAnnounced() {
+        Game g;
+        test_support::ScreenReaderEvents told;
+        QVERIFY(told.Active());
+        auto tilesTold = [&] {
+            int count = 0;
+            for (int i = 10; i <= 109; ++i)
+                count += told.Count(g.main.Picture2[i], QAccessible::DescriptionChanged);
+            return count;
+        };
+        g.NewGame(); // every tile described for the first time
+        QCOMPARE(tilesTold(), 100);
+        told.Clear();
+        g.NewGame(); // nothing fired since: no tile's description changes
+        QCOMPARE(tilesTold(), 0);
+
+        QTest::mouseClick(g.main.Picture2[55], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(told.Count(g.main.Picture2[55], QAccessible::DescriptionChanged), 1);
+        QCOMPARE(tilesTold(), 1);
+        told.Clear();
+        WhenModal([](QWidget* modal) { modal->hide(); });
+        QTest::mouseClick(g.main.Picture2[109], Qt::LeftButton, {}, QPoint(5, 5));
+        // The depth charge, then the reveal of the 98 tiles not fired; the fired water is left.
+        QCOMPARE(told.Count(g.main.Picture2[109], QAccessible::DescriptionChanged), 1);
+        QCOMPARE(told.Count(g.main.Picture2[55], QAccessible::DescriptionChanged), 0);
+        QCOMPARE(tilesTold(), 99);
+        told.Clear();
+        g.NewGame(); // back to "not fired" on every tile
+        QCOMPARE(tilesTold(), 100);
     }
 
     void scorecardRowsReadWhole() {
