@@ -282,9 +282,9 @@ void MarnoMain::Picture2_MouseUp(int index) {
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
     if (shot.Lost() || shot.won) {
-        (shot.Lost() ? static_cast<QDialog&>(m_program.loser())
-                     : static_cast<QDialog&>(m_program.winner()))
-            .exec();
+        QDialog& result =
+            shot.Lost() ? static_cast<QDialog&>(m_program.loser()) : m_program.winner();
+        result.exec();
         RevealFleet();
         TakeFocusBack();
     }
