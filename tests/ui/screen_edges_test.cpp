@@ -55,7 +55,7 @@ class ScreenEdgesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void initTestCase() { platform::SetUpForms(); }
 
     void keptInside_data() {
         QTest::addColumn<QRect>("rect");

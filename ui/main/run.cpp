@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include "platform/desktop/window_system.h"
@@ -22,10 +23,11 @@ int Run(int argc, char* argv[], const std::function<void(MarnoMain&)>& beforeSho
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Battleships"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.battleships_dravel.Battleships"));
-    platform::InstallFontSubstitutions();
+    platform::SetUpForms();
 
     Program program;
     MarnoMain& window = program.marnoMain();
+    QObject::connect(&window, &MarnoMain::EndRequested, &app, &QCoreApplication::quit);
     if (beforeShow)
         beforeShow(window);
     window.show();
