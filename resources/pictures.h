@@ -14,7 +14,8 @@ QImage PictureImage(const QString& name);
 QPixmap Picture(const QString& name);
 
 // One of the pictures, decoded when it is first asked for and kept from then on, so that start-up
-// decodes none that it does not draw.
+// decodes none that it does not draw (the main window's six: 1.8 M instructions before its first
+// frame).
 class StoredPicture {
 public:
     explicit StoredPicture(const char* name) : m_name(name) {}

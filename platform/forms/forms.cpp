@@ -54,7 +54,7 @@ QFont FormFont(double points, bool bold) {
     // or ligatures; that also spares the shaper's start-up (1.2 M instructions).
     font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     // Hinting keeps small text crisp; from 12 points up it shows no difference, and each hinted
-    // size costs a run of the font's hinting program before its first glyph (0.8 M instructions
+    // size costs a run of the font's hinting program before its first glyph (0.9 M instructions
     // for the two title sizes).
     if (points >= kUnhintedPoints)
         font.setHintingPreference(QFont::PreferNoHinting);

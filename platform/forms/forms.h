@@ -117,7 +117,7 @@ public:
     // Assigning another box's picture makes both show the same image.
     void SetPicture(const QPixmap& picture);
     // A picture that is loaded when it is first needed, so that a box that is never drawn costs
-    // no decoding (for the hidden template tile, 0.2-0.4 M instructions before the first frame).
+    // no decoding (for the hidden template tile, 0.3 M instructions before the first frame).
     void SetPicture(std::function<QPixmap()> load);
     const QPixmap& Picture() const;
     void SetBackColor(const QColor& color);

@@ -69,7 +69,7 @@ QLabel* AddTitleLabel(QWidget* parent, const QString& name, const QString& text,
 MarnoMain::MarnoMain(Program& program) : m_program(program) {
     // The screen the window will stand on, named before the controls are made: each control asks
     // for its screen's resolution, and a window without one has to search for it every time
-    // (0.2 M instructions before the first frame on X11, 0.4 M offscreen).
+    // (0.2 M instructions before the first frame on X11, 0.3 M offscreen).
     if (QScreen* screen = QGuiApplication::screenAt(ClientRect().center()))
         setScreen(screen);
     setWindowTitle(QStringLiteral("Battleships Dravel"));
