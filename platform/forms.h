@@ -73,6 +73,9 @@ Qt::WindowFlags FixedWindowFlags(bool closeBox);
 void ShowModal(QDialog& dialog);
 // Show without the modal flag: returns at once.
 void ShowModeless(QWidget& window);
+// Whether a modal window keeps input from the window that `widget` lies in. Qt refuses such
+// input from the mouse and the keyboard itself; a screen reader's actions come past it.
+bool BlockedByModal(const QWidget& widget);
 
 // Scale (x1, y1)-(x2, y2) of a container's client area, and Move of its children in those units.
 class ScaleMode {

@@ -118,15 +118,22 @@ void MarnoMain::BuildMenus() {
     MnuD = MnuHelp->addSeparator();
     MnuAbout = MnuHelp->addAction(QStringLiteral("&About Battleships"));
 
-    connect(MnuNewGame, &QAction::triggered, this, [this] { MnuNewGame_Click(); });
-    connect(MnuConfig, &QAction::triggered, this, [this] { MnuConfig_Click(); });
-    connect(MnuScores, &QAction::triggered, this, [this] {
-        // Qt has already flipped the check; the handler decides from the state before the click.
-        MnuScores->setChecked(!MnuScores->isChecked());
-        MnuScores_Click();
+    Command(MnuNewGame, &MarnoMain::MnuNewGame_Click);
+    Command(MnuConfig, &MarnoMain::MnuConfig_Click);
+    // Qt has already flipped the check; the handler decides from the state before the click.
+    connect(MnuScores, &QAction::triggered, this,
+            [this] { MnuScores->setChecked(!MnuScores->isChecked()); });
+    Command(MnuScores, &MarnoMain::MnuScores_Click);
+    Command(MnuExit, &MarnoMain::MnuExit_Click);
+    Command(MnuAbout, &MarnoMain::MnuAbout_Click);
+}
+
+void MarnoMain::Command(QAction* item, void (MarnoMain::*handler)()) {
+    connect(item, &QAction::triggered, this, [this, handler] {
+        // A screen reader can trigger an item of a window that a modal window blocks.
+        if (!platform::BlockedByModal(*this))
+            Input([this, handler] { (this->*handler)(); });
     });
-    connect(MnuExit, &QAction::triggered, this, [this] { MnuExit_Click(); });
-    connect(MnuAbout, &QAction::triggered, this, [this] { MnuAbout_Click(); });
 }
 
 platform::PictureBox* MarnoMain::AddStore(int leftTwips, int sizeTwips, const QString& picture) {
@@ -173,13 +180,37 @@ void MarnoMain::Form_Load() {
         tile->hide();
         tile->AccessibleNameOf = TileName;
         tile->MouseDown = [this](int index) {
-            HideCursor(); // a mouse player sees the board without the keyboard's frame
-            Picture2_MouseDown(index);
+            Input([this, index] {
+                HideCursor(); // a mouse player sees the board without the keyboard's frame
+                Picture2_MouseDown(index);
+            });
         };
-        tile->MouseUp = [this](int index) { Picture2_MouseUp(index); };
+        tile->MouseUp = [this](int index) { Input([this, index] { Picture2_MouseUp(index); }); };
         Picture2.Set(i, tile);
     }
+    m_client->installEventFilter(this);
     game::SetDefaults(m_program.state);
+}
+
+void MarnoMain::Input(std::function<void()> action) {
+    if (m_modalHandlers == 0) {
+        action();
+        return;
+    }
+    m_heldInput.push_back(std::move(action));
+}
+
+void MarnoMain::ModalHandler(const std::function<void()>& handler) {
+    ++m_modalHandlers;
+    handler();
+    if (--m_modalHandlers > 0)
+        return;
+    // In the order it came; a held shot may itself show a window and hold what follows it.
+    while (!m_heldInput.empty() && m_modalHandlers == 0) {
+        const std::function<void()> action = std::move(m_heldInput.front());
+        m_heldInput.pop_front();
+        action();
+    }
 }
 
 void MarnoMain::closeEvent(QCloseEvent* event) {
@@ -192,11 +223,11 @@ void MarnoMain::MnuExit_Click() {
 }
 
 void MarnoMain::MnuConfig_Click() {
-    platform::ShowModal(m_program.config());
+    ModalHandler([this] { m_program.config().exec(); });
 }
 
 void MarnoMain::MnuAbout_Click() {
-    platform::ShowModal(m_program.about());
+    ModalHandler([this] { m_program.about().exec(); });
 }
 
 void MarnoMain::MnuScores_Click() {
@@ -215,10 +246,12 @@ void MarnoMain::MnuNewGame_Click() {
     // game on the board as it was. PlaceFleet writes the whole board, cleared entries included.
     if (game::PlaceFleet(m_program.state, m_program.Random()) == game::Placement::DoesNotFit) {
         platform::SetMousePointer(platform::kDefaultPointer);
-        QMessageBox::information(
-            this, windowTitle(),
-            QStringLiteral(
-                "The fleet does not fit on the board. Choose fewer ships in Configure."));
+        ModalHandler([this] {
+            QMessageBox::information(
+                this, windowTitle(),
+                QStringLiteral(
+                    "The fleet does not fit on the board. Choose fewer ships in Configure."));
+        });
         return;
     }
     if (MnuScores->isChecked())
@@ -288,12 +321,15 @@ void MarnoMain::Picture2_MouseUp(int index) {
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
     if (shot.lost || shot.won) {
-        platform::ShowModal(shot.lost ? static_cast<QDialog&>(m_program.loser())
-                                      : static_cast<QDialog&>(m_program.winner()));
-        RevealFleet();
-        // Back to the board, so that keyboard play goes on.
-        activateWindow();
-        m_client->setFocus();
+        ModalHandler([this, lost = shot.lost] {
+            (lost ? static_cast<QDialog&>(m_program.loser())
+                  : static_cast<QDialog&>(m_program.winner()))
+                .exec();
+            RevealFleet();
+            // Back to the board, so that keyboard play goes on.
+            activateWindow();
+            m_client->setFocus();
+        });
     }
 }
 
@@ -309,14 +345,59 @@ void MarnoMain::HideCursor() {
     Picture2[m_cursor]->SetFocusFrame(false);
 }
 
+namespace {
+
+bool IsFireKey(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsBoardKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return IsFireKey(key);
+    }
+}
+
+} // namespace
+
 void MarnoMain::keyPressEvent(QKeyEvent* event) {
-    if (!m_boardShown) {
+    if (!m_boardShown || !IsBoardKey(event->key())) {
         QMainWindow::keyPressEvent(event);
         return;
     }
+    event->accept();
+    Input(
+        [this, key = event->key(), repeat = event->isAutoRepeat()] { BoardKeyPress(key, repeat); });
+}
+
+void MarnoMain::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_boardShown || !IsFireKey(event->key())) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    Input([this, key = event->key(), repeat = event->isAutoRepeat()] {
+        BoardKeyRelease(key, repeat);
+    });
+}
+
+bool MarnoMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::FocusOut)
+        Input([this] { EndAim(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MarnoMain::BoardKeyPress(int key, bool autoRepeat) {
     const int row = game::Row(m_cursor);
     const int column = game::Column(m_cursor);
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
         MoveCursor(row > 1 ? m_cursor - 1 : m_cursor);
         break;
@@ -335,30 +416,32 @@ void MarnoMain::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
         MoveCursor(game::kLastCell);
         break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // A held key repeats its press; only the first one aims.
-        if (!event->isAutoRepeat() && m_fireKey == 0) {
-            m_fireKey = event->key();
-            Picture2_MouseDown(m_cursor);
-        }
-        break;
     default:
-        QMainWindow::keyPressEvent(event);
-        return;
+        // A held key repeats its press, and a second fire key may go down meanwhile: only the
+        // first press aims. The tile it aims at is the one its release fires, as a mouse
+        // button's release goes to the tile it pressed, wherever the cursor has gone since.
+        if (autoRepeat || m_fireKey != 0)
+            return;
+        m_fireKey = key;
+        m_aimed = m_cursor;
+        m_unaimed = Picture2[m_aimed]->Picture();
+        Picture2_MouseDown(m_aimed);
     }
-    event->accept();
 }
 
-void MarnoMain::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat() || event->key() != m_fireKey || m_fireKey == 0) {
-        QMainWindow::keyReleaseEvent(event);
+void MarnoMain::BoardKeyRelease(int key, bool autoRepeat) {
+    if (autoRepeat || key != m_fireKey)
         return;
-    }
-    event->accept();
     m_fireKey = 0;
-    Picture2_MouseUp(m_cursor);
+    Picture2_MouseUp(m_aimed);
+}
+
+void MarnoMain::EndAim() {
+    if (m_fireKey == 0)
+        return;
+    m_fireKey = 0;
+    if (m_program.state.Board[m_aimed] != game::kFired)
+        Picture2[m_aimed]->SetPicture(m_unaimed);
 }
 
 void MarnoMain::RevealFleet() {
