@@ -8,14 +8,14 @@
 #include <QTest>
 
 #include "board_picture.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "program_fixture.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
-#include "ui_test_support.h"
+#include "window_test_support.h"
 
 using test_support::WhenModal;
 using ui::MarnoMain;
@@ -37,7 +37,7 @@ constexpr const char* kFleet = "2........."
 struct Game : test_support::ProgramFixture {
     Game() : ProgramFixture(std::make_unique<platform::SeededRandom>(3)) {}
     void NewGame() {
-        state.ShipCount = {0, 1, 1, 0, 0, 0};
+        state.ShipCount = {.minesweepers = 1, .depthCharges = 1};
         state.HitsNeeded = 2;
         QVERIFY(QTest::qWaitForWindowActive(&main)); // F2 is the window's shortcut
         QTest::keyClick(&main, Qt::Key_F2);
@@ -157,10 +157,10 @@ private slots:
         g.Key(Qt::Key_Down); // onto the minesweeper's second cell, 11
         QTest::keyPress(g.Focus(), Qt::Key(key));
         QCOMPARE(g.Shown(11), g.main.aim->Picture().cacheKey());
-        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1)); // a press is not a shot
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2)); // a press is not a shot
         QTest::keyPress(g.Focus(), Qt::Key(key)); // pressed again without a release between
         QTest::keyRelease(g.Focus(), Qt::Key(key));
-        QCOMPARE(g.state.Board[11], game::kFired);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         // Once more on the fired cell: nothing happens, as with the mouse.
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
         QCOMPARE(g.Shown(10), g.Aim());
         QTest::keyRelease(g.Focus(), Qt::Key(key));
-        QCOMPARE(g.state.Board[10], game::kFired);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
         QCOMPARE(g.state.TotalHits, game::Int16(1));
     }
 
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
         QCOMPARE(g.Shown(10), g.Aim());
         QTest::keyRelease(g.Focus(), Qt::Key(aiming));
-        QCOMPARE(g.state.Board[10], game::kFired);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         QTest::keyRelease(g.Focus(), Qt::Key(other)); // a stray release after the shot
         QCOMPARE(g.state.TotalHits, game::Int16(1));
@@ -216,9 +216,9 @@ private slots:
         g.Key(Qt::Key_Down);
         g.Key(Qt::Key_Right);
         QTest::keyRelease(g.Focus(), Qt::Key_Space);
-        QCOMPARE(g.state.Board[10], game::kFired);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
         QCOMPARE(g.Shown(10), g.main.ms->Picture().cacheKey());
-        QCOMPARE(g.state.Board[21], game::Water);
+        QCOMPARE(g.state.Board[21], game::kWaterCell);
         QCOMPARE(g.Shown(21), g.Blank());
         QCOMPARE(g.AimedTiles(), 0);
         QCOMPARE(g.main.Cursor(), 21); // the cursor stays where it went
@@ -268,17 +268,17 @@ private slots:
         g.main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&g.main));
         QTRY_COMPARE(g.Focus(), g.main.Client());
-        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1));
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2));
         QCOMPARE(g.Shown(11), before);
 
         // The keys work as before: a repeat of the key still held does not aim, a press does.
         g.Repeat(Qt::Key_Space);
         QCOMPARE(g.Shown(11), before);
-        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1));
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2));
         QTest::keyPress(g.Focus(), Qt::Key_Space);
         QCOMPARE(g.Shown(11), g.Aim());
         QTest::keyRelease(g.Focus(), Qt::Key_Space);
-        QCOMPARE(g.state.Board[11], game::kFired);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.state.TotalHits, game::Int16(1));
     }
 
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(g.state.Board[11], game::kFired);
+        QTRY_COMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
     }
 

@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "board_picture.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "program_fixture.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
@@ -21,7 +21,7 @@
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
-#include "ui_test_support.h"
+#include "window_test_support.h"
 
 using test_support::WhenModal;
 
@@ -38,7 +38,7 @@ constexpr const char* kFleet = "2........."
                                ".........."
                                ".........."
                                ".........D";
-const game::CountArray kCounts{0, 1, 1, 0, 0, 0};
+constexpr game::Fleet kCounts{.minesweepers = 1, .depthCharges = 1};
 
 constexpr const char* kOpenSea = ".........."
                                  ".........."
@@ -147,7 +147,7 @@ struct Game : test_support::ProgramFixture {
     Game() { NewGameWith(kFleet, kCounts); }
     bool AllBlank() const {
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
-            if (Shown(i) != Blank() || state.Board[i] == game::kFired)
+            if (Shown(i) != Blank() || state.Board[i] == game::kFiredCell)
                 return false;
         return true;
     }
@@ -210,7 +210,7 @@ private slots:
         g.Click(10);
         QCOMPARE(results.shown, QStringList(3, QStringLiteral("Congratulations")));
         for (int cell : {10, 20, 30})
-            QCOMPARE(g.state.Board[cell], game::kFired);
+            QCOMPARE(g.state.Board[cell], game::kFiredCell);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey()); // revealed
         QCOMPARE(g.Shown(kWaterCell), g.main.aim->Picture().cacheKey());
         QTest::mouseRelease(g.main.Picture2[kWaterCell], Qt::LeftButton);
-        QCOMPARE(g.state.Board[kWaterCell], game::kFired);
+        QCOMPARE(g.state.Board[kWaterCell], game::kFiredCell);
     }
 
     // ---- A screen reader's actions ----
@@ -246,11 +246,11 @@ private slots:
         Results results(g.program, nullptr);
         Press(TileActions(g.main, kDepthChargeCell));
         // The call has returned, and the shot with its window is still to come.
-        QVERIFY(g.state.Board[kDepthChargeCell] != game::kFired);
+        QVERIFY(g.state.Board[kDepthChargeCell] != game::kFiredCell);
         QVERIFY(results.shown.isEmpty());
         QTRY_COMPARE(results.shown, QStringList{QStringLiteral("Bad luck")});
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(g.state.Board[kDepthChargeCell], game::kFired);
+        QCOMPARE(g.state.Board[kDepthChargeCell], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey()); // and the reveal after it
     }
 
@@ -267,7 +267,7 @@ private slots:
         WhenModal([&](QWidget* modal) {
             Press(TileActions(g.main, kWaterCell));
             QTest::qWait(20); // room for a press that was put off
-            QCOMPARE(g.state.Board[kWaterCell], game::Water);
+            QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
             QCOMPARE(g.Shown(kWaterCell), g.Blank());
             looked = true;
             g.Dismiss(modal);
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(looked);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QTest::qWait(20);
-        QCOMPARE(g.state.Board[kWaterCell], game::Water);
+        QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
     }
 
     void pressPutOffUntilAModalWindowIsUpIsDropped() {
@@ -287,7 +287,7 @@ private slots:
             g.Dismiss(modal);
         });
         g.main.MnuAbout->trigger(); // opens before the press is run
-        QCOMPARE(g.state.Board[kWaterCell], game::Water);
+        QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
     }
 
     void menuItemUnderAModalWindowDoesNothing_data() {

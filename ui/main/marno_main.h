@@ -10,7 +10,7 @@
 #include <QPixmap>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 class QAction;
 class QLabel;
