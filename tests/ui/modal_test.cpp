@@ -190,12 +190,9 @@ class ModalTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void initTestCase() { test_support::SetUpWindowTests(); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive call"))); }
-    void cleanup() {
-        test_support::CancelModalActions();
-        platform::SetEndProgramHandler(nullptr);
-    }
+    void cleanup() { test_support::CancelModalActions(); }
 
     // ---- Input in one batch with the dismissal ----
 
@@ -233,8 +230,8 @@ private slots:
             PostMouse(g.main.Picture2[kWaterCell], QEvent::MouseButtonPress);
         });
         g.Click(kDepthChargeCell);
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey()); // revealed
-        QCOMPARE(g.Shown(kWaterCell), g.main.aim->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey()); // revealed
+        QCOMPARE(g.Shown(kWaterCell), g.main.aim.Picture().cacheKey());
         QTest::mouseRelease(g.main.Picture2[kWaterCell], Qt::LeftButton);
         QCOMPARE(g.state.Board[kWaterCell], game::kFiredCell);
     }
@@ -251,7 +248,7 @@ private slots:
         QTRY_COMPARE(results.shown, QStringList{QStringLiteral("Bad luck")});
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(g.state.Board[kDepthChargeCell], game::kFiredCell);
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey()); // and the reveal after it
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey()); // and the reveal after it
     }
 
     void tilePressUnderAModalWindowDoesNothing_data() {
@@ -314,7 +311,7 @@ private slots:
         QFETCH(QString, window);
         Game g;
         int ended = 0;
-        platform::SetEndProgramHandler([&] { ++ended; });
+        QObject::connect(&g.main, &ui::MarnoMain::EndRequested, [&] { ++ended; });
         QAction* const items[] = {g.main.MnuNewGame, g.main.MnuConfig, g.main.MnuScores,
                                   g.main.MnuExit, g.main.MnuAbout};
         QAction* const* action = std::find_if(std::begin(items), std::end(items), [&](QAction* a) {
