@@ -68,9 +68,14 @@ double TextToNumber(std::string_view text) {
     // strtod accepts exactly this grammar (and rounds correctly); it reports huge values as
     // infinity, which ToInt16 refuses. It runs in the "C" locale: QApplication takes the
     // system's, and in a comma locale plain strtod would read "2.5" as 2.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     const std::string part(text.substr(start, end - start));
+#ifdef _WIN32
+    static const _locale_t cLocale = _create_locale(LC_ALL, "C");
+    return _strtod_l(part.c_str(), nullptr, cLocale);
+#else
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     return strtod_l(part.c_str(), nullptr, cLocale);
+#endif
 }
 
 std::optional<std::int16_t> ToInt16(double x) {
