@@ -9,48 +9,51 @@
 
 #include "game/marno1.h"
 #include "game/placement.h"
-#include "platform/numeric.h"
+#include "platform/numbers/numbers.h"
+#include "platform/numbers/random.h"
 
 namespace {
 
 constexpr int kRepetitions = 15;
 
-// Counts in the order of the configuration dialog: carriers, cruisers, frigates, minesweepers,
-// depth charges.
-game::CountArray Fleet(game::Int16 carriers, game::Int16 cruisers, game::Int16 frigates,
-                       game::Int16 minesweepers, game::Int16 charges) {
-    return game::CountArray{0, charges, minesweepers, frigates, cruisers, carriers};
-}
+using game::Fleet;
 
-// The seeded source ignores Reseed, so every iteration places a fresh fleet from the one
-// sequence and the loop measures the placement alone.
-void PlaceFleet(benchmark::State& bench, const game::CountArray& fleet) {
-    game::Marno1 state;
-    state.ShipCount = fleet;
+// Every iteration places a fresh fleet from the one seeded sequence, so the loop measures the
+// placement alone.
+void PlaceFleet(benchmark::State& bench, const Fleet& fleet) {
+    game::BoardArray board{};
     platform::SeededRandom random(1);
     long doesNotFit = 0;
     for (auto _ : bench) {
-        doesNotFit += game::PlaceFleet(state, random) == game::Placement::DoesNotFit ? 1 : 0;
-        benchmark::DoNotOptimize(state.Board);
+        doesNotFit += game::PlaceFleet(board, fleet, random) == game::Placement::DoesNotFit ? 1 : 0;
+        benchmark::DoNotOptimize(board);
     }
     bench.counters["does_not_fit"] =
         benchmark::Counter(static_cast<double>(doesNotFit), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PlaceFleetDefault(benchmark::State& bench) {
-    PlaceFleet(bench, Fleet(1, 2, 3, 4, 1));
+    PlaceFleet(bench, game::kDefaultFleet);
 }
 void BM_PlaceFleetLargestDialog(benchmark::State& bench) {
-    PlaceFleet(bench, Fleet(2, 4, 5, 5, 5));
+    PlaceFleet(
+        bench,
+        Fleet{.carriers = 2, .cruisers = 4, .frigates = 5, .minesweepers = 5, .depthCharges = 5});
 }
 // How long the player waits for a composition that can never be placed: the same count of every
 // type, from one that rarely fits up to the largest a count can hold.
 void BM_PlaceFleetHopeless(benchmark::State& bench) {
     const auto n = static_cast<game::Int16>(bench.range(0));
-    PlaceFleet(bench, Fleet(n, n, n, n, n));
+    PlaceFleet(
+        bench,
+        Fleet{.carriers = n, .cruisers = n, .frigates = n, .minesweepers = n, .depthCharges = n});
 }
 void BM_PlaceFleetNegativeCounts(benchmark::State& bench) {
-    PlaceFleet(bench, Fleet(-1, -32768, -5, -1, -32768));
+    PlaceFleet(bench, Fleet{.carriers = -1,
+                            .cruisers = -32768,
+                            .frigates = -5,
+                            .minesweepers = -1,
+                            .depthCharges = -32768});
 }
 
 BENCHMARK(BM_PlaceFleetDefault)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

@@ -1,33 +1,76 @@
 // SPDX-License-Identifier: MIT
 #include "game/marno1.h"
 
-#include "platform/numeric.h"
+#include "platform/numbers/numbers.h"
 
 namespace game {
 
-Int16 PieceType(Int16 value) {
-    return static_cast<Int16>(platform::Int(value / 10.0));
+namespace {
+
+// The ship types in the order HitsNeeded adds them up.
+constexpr Piece kShipTypes[] = {Minesweeper, Frigate, Cruiser, AircraftCarrier};
+
+FleetRefusal::Bound BoundOf(long value) {
+    return value < 0 ? FleetRefusal::Bound::Below : FleetRefusal::Bound::Above;
 }
 
-void SetDefaults(Marno1& state) {
-    for (int t = 2; t <= 5; ++t)
-        state.ShipCount[t] = static_cast<Int16>(6 - t);
-    state.ShipCount[1] = 1;
-    state.HitsNeeded = kDefaultHitsNeeded;
-}
-
-std::optional<Int16> HitsNeededFor(const CountArray& shipCount) {
-    Int16 sum = 0;
-    for (Int16 t = 2; t <= 5; ++t) {
-        const auto product = platform::MulInt16(shipCount[t], t);
-        if (!product)
-            return std::nullopt;
-        const auto partial = platform::AddInt16(sum, *product);
+// The first ship type whose product or partial sum leaves 16 bits, with the value that did.
+struct Overflow {
+    Piece piece;
+    long value;
+};
+std::optional<Overflow> HitsNeededOverflow(const Fleet& fleet, Int16& sum) {
+    sum = 0;
+    for (const Piece t : kShipTypes) {
+        const long product = static_cast<long>(fleet[t]) * t;
+        const auto narrowProduct = platform::MulInt16(fleet[t], static_cast<Int16>(t));
+        if (!narrowProduct)
+            return Overflow{t, product};
+        const auto partial = platform::AddInt16(sum, *narrowProduct);
         if (!partial)
-            return std::nullopt;
+            return Overflow{t, static_cast<long>(sum) + product};
         sum = *partial;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+void SetDefaults(Marno1& state) {
+    state.ShipCount = kDefaultFleet;
+    state.HitsNeeded = kDefaultHitsNeeded; // a constant, as the load step always had it
+}
+
+std::optional<Int16> HitsNeededFor(const Fleet& fleet) {
+    Int16 sum = 0;
+    if (HitsNeededOverflow(fleet, sum))
+        return std::nullopt;
     return sum;
+}
+
+std::optional<FleetRefusal> StoreFleet(Marno1& state, const BasicFleet<double>& typed) {
+    // Top to bottom, as the dialog lists them, so the first box at fault is the one named.
+    constexpr Piece kDialogOrder[] = {AircraftCarrier, Cruiser, Frigate, Minesweeper, DepthCharge};
+    CountArray counts{};
+    for (const Piece piece : kDialogOrder) {
+        const auto count = platform::ToInt16(typed[piece]);
+        if (!count)
+            return FleetRefusal{FleetRefusal::Where::Count, piece,
+                                BoundOf(typed[piece] < 0 ? -1 : 1)};
+        counts[piece] = *count;
+    }
+    const Fleet fleet{.carriers = counts[AircraftCarrier],
+                      .cruisers = counts[Cruiser],
+                      .frigates = counts[Frigate],
+                      .minesweepers = counts[Minesweeper],
+                      .depthCharges = counts[DepthCharge]};
+    Int16 hitsNeeded = 0;
+    if (const auto overflow = HitsNeededOverflow(fleet, hitsNeeded))
+        return FleetRefusal{FleetRefusal::Where::HitsNeeded, overflow->piece,
+                            BoundOf(overflow->value)};
+    state.ShipCount = fleet;
+    state.HitsNeeded = hitsNeeded;
+    return std::nullopt;
 }
 
 std::string ResetFigure(Int16 count) {

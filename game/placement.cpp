@@ -71,25 +71,25 @@ bool PlaceShip(BoardArray& board, int type, platform::RandomSource& random,
 
 } // namespace
 
-bool DeployOnce(BoardArray& board, const CountArray& shipCount, platform::RandomSource& random,
+bool DeployOnce(BoardArray& board, const Fleet& fleet, platform::RandomSource& random,
                 DeploymentCounters* counters) {
     for (int type = Minesweeper; type <= AircraftCarrier; ++type)
-        for (int n = 0; n < shipCount[type]; ++n)
+        for (int n = 0; n < fleet[type]; ++n)
             if (!PlaceShip(board, type, random, counters))
                 return false;
 
     int water = 0;
     for (int i = kFirstCell; i <= kLastCell; ++i)
-        water += board[i] == Water ? 1 : 0;
-    if (water < shipCount[DepthCharge])
+        water += board[i] == kWaterCell ? 1 : 0;
+    if (water < fleet.depthCharges)
         return false;
-    for (int n = 0; n < shipCount[DepthCharge]; ++n) {
+    for (int n = 0; n < fleet.depthCharges; ++n) {
         for (;;) {
             if (counters)
                 ++counters->chargeAttempts;
             const int c = Floor(static_cast<double>(random.Next()) * 100 + 10);
-            if (board[c] == Water) {
-                board[c] = kDepthCharge;
+            if (board[c] == kWaterCell) {
+                board[c] = kDepthChargeCell;
                 break;
             }
         }
@@ -97,16 +97,25 @@ bool DeployOnce(BoardArray& board, const CountArray& shipCount, platform::Random
     return true;
 }
 
-Placement PlaceFleet(Marno1& state, platform::RandomSource& random) {
-    random.Reseed();
+Placement PlaceFleet(BoardArray& board, const Fleet& fleet, platform::RandomSource& random) {
     for (int attempt = 0; attempt < kDeploymentTries; ++attempt) {
-        BoardArray board{};
-        if (DeployOnce(board, state.ShipCount, random)) {
-            state.Board = board;
+        BoardArray placed{};
+        if (DeployOnce(placed, fleet, random)) {
+            board = placed;
             return Placement::Placed;
         }
     }
     return Placement::DoesNotFit;
+}
+
+Placement NewGame(Marno1& state, platform::RandomSource& random) {
+    // The whole board is written, the entries around the cells included, so nothing of the old
+    // game is left.
+    if (PlaceFleet(state.Board, state.ShipCount, random) == Placement::DoesNotFit)
+        return Placement::DoesNotFit;
+    state.TotalHits = 0;
+    state.TypeHits.fill(0);
+    return Placement::Placed;
 }
 
 } // namespace game

@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "game/shot.h"
 
-#include "platform/numeric.h"
-
 namespace game {
 
 Shot FireAt(Marno1& state, int cellIndex) {
     Shot shot;
     const Int16 value = state.Board[cellIndex];
-    if (value == kFired)
+    if (IsFired(value))
         return shot;
+    shot.fired = true;
     shot.type = PieceType(value);
-    const bool depthCharge = value == kDepthCharge;
-    if (shot.type > DepthCharge) {
-        shot.outcome = Outcome::Ship;
+    if (IsShipSegment(value)) {
         ++state.TotalHits;
         ++state.TypeHits[shot.type];
-        shot.sunk =
-            static_cast<Int16>(platform::Int(state.TypeHits[shot.type] / double(shot.type)));
-    } else {
-        shot.outcome = depthCharge ? Outcome::DepthCharge : Outcome::Water;
+        shot.sunk = static_cast<Int16>(state.TypeHits[shot.type] / shot.type);
     }
-    state.Board[cellIndex] = kFired;
-    if (depthCharge) {
-        shot.lost = true;
-    } else if (state.TotalHits >= state.HitsNeeded) {
+    state.Board[cellIndex] = kFiredCell;
+    if (!shot.Lost() && state.TotalHits >= state.HitsNeeded) {
         state.TotalHits = 0;
         shot.won = true;
     }
@@ -34,7 +26,7 @@ Shot FireAt(Marno1& state, int cellIndex) {
 std::vector<RevealedCell> CellsToReveal(const Marno1& state) {
     std::vector<RevealedCell> cells;
     for (int i = kFirstCell; i <= kLastCell; ++i)
-        if (state.Board[i] != kFired)
+        if (!IsFired(state.Board[i]))
             cells.push_back({i, PieceType(state.Board[i])});
     return cells;
 }

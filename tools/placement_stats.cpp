@@ -12,7 +12,7 @@
 
 #include "game/marno1.h"
 #include "game/placement.h"
-#include "platform/numeric.h"
+#include "platform/numbers/random.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ template <typename T> std::optional<T> ParseWhole(std::string_view text) {
     return value;
 }
 
-// Five counts in the order of the configuration dialog, stored by piece type.
-std::optional<game::CountArray> ParseFleet(std::string_view text) {
-    constexpr int kTypes[] = {game::AircraftCarrier, game::Cruiser, game::Frigate,
-                              game::Minesweeper, game::DepthCharge};
-    game::CountArray fleet{};
+// Five counts in the order of the configuration dialog.
+std::optional<game::Fleet> ParseFleet(std::string_view text) {
+    game::Fleet fleet;
+    game::Int16* const counts[] = {&fleet.carriers, &fleet.cruisers, &fleet.frigates,
+                                   &fleet.minesweepers, &fleet.depthCharges};
     for (std::size_t i = 0; i < 5; ++i) {
         const std::size_t comma = text.find(',');
         if ((comma == std::string_view::npos) != (i == 4))
@@ -42,14 +42,14 @@ std::optional<game::CountArray> ParseFleet(std::string_view text) {
         const auto count = ParseWhole<game::Int16>(text.substr(0, comma));
         if (!count)
             return std::nullopt;
-        fleet[kTypes[i]] = *count;
+        *counts[i] = *count;
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
     return fleet;
 }
 
 struct Options {
-    game::CountArray fleet{0, 1, 4, 3, 2, 1};
+    game::Fleet fleet = game::kDefaultFleet;
     long deployments = 100000;
     std::uint64_t seed = 1;
 };

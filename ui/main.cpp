@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
 

@@ -23,9 +23,15 @@ Program::Program(std::unique_ptr<platform::RandomSource> random)
       }),
       loser([] { return std::make_unique<Loser>(); }),
       winner([] { return std::make_unique<Winner>(); }),
-      about([] { return std::make_unique<About>(); }),
-      m_random(random ? std::move(random) : std::make_unique<platform::ClockRandom>()) {}
+      about([] { return std::make_unique<About>(); }), m_random(std::move(random)) {}
 
 Program::~Program() = default;
+
+platform::RandomSource& Program::NewGameDraws() {
+    if (m_random)
+        return *m_random;
+    m_clockDraws = platform::SeededRandom(platform::ClockSeed());
+    return m_clockDraws;
+}
 
 } // namespace ui

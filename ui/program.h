@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
-#include "platform/numeric.h"
+#include "platform/forms/forms.h"
+#include "platform/numbers/random.h"
 
 namespace ui {
 
@@ -20,7 +20,8 @@ class About;
 
 class Program {
 public:
-    // The random source defaults to one reseeded from the clock at every new game.
+    // Without a random source of its own, every new game draws from a sequence seeded afresh
+    // from the clock; a test's source goes on from game to game, so that it replays.
     explicit Program(std::unique_ptr<platform::RandomSource> random = nullptr);
     ~Program();
     Program(const Program&) = delete;
@@ -28,7 +29,8 @@ public:
 
     game::Marno1 state; // the shared game state, plain data
 
-    platform::RandomSource& Random() { return *m_random; }
+    // The draws for the new game about to be placed.
+    platform::RandomSource& NewGameDraws();
 
     platform::FormSlot<MarnoMain> marnoMain;
     platform::FormSlot<Config> config;
@@ -39,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<platform::RandomSource> m_random;
+    platform::SeededRandom m_clockDraws{0};
 };
 
 } // namespace ui

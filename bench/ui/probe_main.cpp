@@ -8,7 +8,7 @@
 #include <QApplication>
 
 #include "bench/ui/frame_report.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
 

@@ -19,8 +19,8 @@
 #include <QWindow>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
-#include "platform/numeric.h"
+#include "platform/forms/forms.h"
+#include "platform/numbers/numbers.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
 
@@ -111,7 +111,7 @@ void BM_NewGameAfterGame(benchmark::State& bench) {
         bench.PauseTiming();
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
             const game::Int16 value = game.state.Board[i];
-            game.main.ShowCell(value == game::kFired ? 0 : game::PieceType(value), i);
+            game.main.ShowCell(value == game::kFiredCell ? 0 : game::PieceType(value), i);
         }
         Drain();
         bench.ResumeTiming();
@@ -150,7 +150,7 @@ void BM_Shot(benchmark::State& bench) {
         QCoreApplication::sendPostedEvents();
         painted += game.paints.count - before;
     }
-    if (game.state.Board[cell] != game::kFired || game.state.TotalHits != 0)
+    if (game.state.Board[cell] != game::kFiredCell || game.state.TotalHits != 0)
         bench.SkipWithError("the release did not fire at open water");
     bench.SetLabel("cell " + std::to_string(cell));
     SetTilesPainted(bench, painted);

@@ -11,7 +11,8 @@
 
 namespace {
 
-using game::CountArray;
+using game::Fleet;
+using game::FleetRefusal;
 using game::HitsNeededFor;
 using game::Int16;
 
@@ -81,11 +82,12 @@ TEST(PieceTypeTest, TheTensDigitOfEveryCellValue) {
 TEST(DefaultsTest, StartUpFleetAndThreshold) {
     game::Marno1 state;
     game::SetDefaults(state);
-    const CountArray expected{0, 1, 4, 3, 2, 1};
-    for (int t = 1; t <= 5; ++t) {
-        SCOPED_TRACE(t);
-        EXPECT_EQ(state.ShipCount[t], expected[t]);
-    }
+    EXPECT_EQ(
+        state.ShipCount,
+        (Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 1}));
+    const Int16 byType[] = {0, 1, 4, 3, 2, 1}; // ShipCount(t) as the rules read it
+    for (int t = 0; t <= 5; ++t)
+        EXPECT_EQ(state.ShipCount[t], byType[t]) << "type " << t;
     EXPECT_EQ(state.HitsNeeded, 30);
     // The stored constant has to agree with the rule the dialog applies later.
     EXPECT_EQ(HitsNeededFor(state.ShipCount), state.HitsNeeded);
@@ -96,44 +98,163 @@ TEST(DefaultsTest, StartUpFleetAndThreshold) {
         EXPECT_EQ(state.TypeHits[t], 0) << "type " << t;
 }
 
-// Counts are given as {depth charges, minesweepers, frigates, cruisers, carriers}.
-CountArray Fleet(Int16 charges, Int16 minesweepers, Int16 frigates, Int16 cruisers,
-                 Int16 carriers) {
-    return CountArray{0, charges, minesweepers, frigates, cruisers, carriers};
-}
+using Where = FleetRefusal::Where;
+using Bound = FleetRefusal::Bound;
 
+// HitsNeeded by the rule, and what StoreFleet makes of the same counts: the sum stored with
+// them, or the ship type whose term left 16 bits, and on which side.
 TEST(HitsNeededTest, WeightedSumOfTheShipCounts) {
     struct Case {
         std::string_view name;
-        CountArray counts;
+        Fleet fleet;
         std::optional<Int16> expected;
+        std::optional<FleetRefusal> refusal;
+    };
+    const auto sum = [](game::Piece piece, Bound bound) {
+        return FleetRefusal{Where::HitsNeeded, piece, bound};
     };
     const Case cases[] = {
-        {"defaults", Fleet(1, 4, 3, 2, 1), 30},
-        {"largest dialog fleet, no charges", Fleet(0, 5, 5, 4, 2), 51},
-        {"largest dialog fleet, five charges", Fleet(5, 5, 5, 4, 2), 51},
-        {"largest dialog fleet, huge charge count", Fleet(32767, 5, 5, 4, 2), 51},
-        {"largest dialog fleet, negative charges", Fleet(-32768, 5, 5, 4, 2), 51},
-        {"no carrier", Fleet(1, 4, 3, 2, 0), 25},
-        {"minus one carrier", Fleet(1, 4, 3, 2, -1), 20},
-        {"no ships", Fleet(1, 0, 0, 0, 0), 0},
-        {"only negative counts", Fleet(0, -1, -1, -1, -1), -14},
-        {"largest product that fits", Fleet(0, 0, 0, 0, 6553), 32765},
-        {"partial sums up to the top", Fleet(0, 16381, 0, 0, 1), 32767},
-        {"lowest sum", Fleet(0, -16384, 0, 0, 0), -32768},
-        {"product out of range", Fleet(0, 0, 0, 0, 6554), std::nullopt},
-        {"minesweeper product out of range", Fleet(0, 16384, 0, 0, 0), std::nullopt},
-        {"negative product out of range", Fleet(0, -16385, 0, 0, 0), std::nullopt},
-        {"huge counts everywhere", Fleet(32767, 32767, 32767, 32767, 32767), std::nullopt},
-        {"final sum out of range", Fleet(0, 16381, 0, 0, 2), std::nullopt},
+        {"defaults", game::kDefaultFleet, 30, {}},
+        {"largest dialog fleet, no charges",
+         {.carriers = 2, .cruisers = 4, .frigates = 5, .minesweepers = 5},
+         51,
+         {}},
+        {"largest dialog fleet, five charges",
+         {.carriers = 2, .cruisers = 4, .frigates = 5, .minesweepers = 5, .depthCharges = 5},
+         51,
+         {}},
+        {"largest dialog fleet, huge charge count",
+         {.carriers = 2, .cruisers = 4, .frigates = 5, .minesweepers = 5, .depthCharges = 32767},
+         51,
+         {}},
+        {"largest dialog fleet, negative charges",
+         {.carriers = 2, .cruisers = 4, .frigates = 5, .minesweepers = 5, .depthCharges = -32768},
+         51,
+         {}},
+        {"no carrier",
+         {.carriers = 0, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 1},
+         25,
+         {}},
+        {"minus one carrier",
+         {.carriers = -1, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 1},
+         20,
+         {}},
+        {"no ships", {.depthCharges = 1}, 0, {}},
+        {"only negative counts",
+         {.carriers = -1, .cruisers = -1, .frigates = -1, .minesweepers = -1},
+         -14,
+         {}},
+        {"largest product that fits", {.carriers = 6553}, 32765, {}},
+        {"partial sums up to the top", {.carriers = 1, .minesweepers = 16381}, 32767, {}},
+        {"lowest sum", {.minesweepers = -16384}, -32768, {}},
+        {"product out of range", {.carriers = 6554}, {}, sum(game::AircraftCarrier, Bound::Above)},
+        {"minesweeper product out of range",
+         {.minesweepers = 16384},
+         {},
+         sum(game::Minesweeper, Bound::Above)},
+        {"negative product out of range",
+         {.minesweepers = -16385},
+         {},
+         sum(game::Minesweeper, Bound::Below)},
+        {"huge counts everywhere",
+         {.carriers = 32767,
+          .cruisers = 32767,
+          .frigates = 32767,
+          .minesweepers = 32767,
+          .depthCharges = 32767},
+         {},
+         sum(game::Minesweeper, Bound::Above)},
+        {"final sum out of range",
+         {.carriers = 2, .minesweepers = 16381},
+         {},
+         sum(game::AircraftCarrier, Bound::Above)},
         // 32762 + 3 + 4 = 32769 leaves the range before the carriers' -5 brings it back to
         // 32764; every partial sum is a 16-bit integer, so the count is refused.
-        {"only an intermediate sum out of range", Fleet(0, 16381, 1, 1, -1), std::nullopt},
-        {"only an intermediate sum below the range", Fleet(0, -16384, -1, 0, 1), std::nullopt},
+        {"only an intermediate sum out of range",
+         {.carriers = -1, .cruisers = 1, .frigates = 1, .minesweepers = 16381},
+         {},
+         sum(game::Cruiser, Bound::Above)},
+        {"only an intermediate sum below the range",
+         {.carriers = 1, .frigates = -1, .minesweepers = -16384},
+         {},
+         sum(game::Frigate, Bound::Below)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HitsNeededFor(c.counts), c.expected);
+        EXPECT_EQ(HitsNeededFor(c.fleet), c.expected);
+
+        game::Marno1 state;
+        game::SetDefaults(state);
+        state.TotalHits = 7;
+        state.Board[55] = 42;
+        const game::Marno1 before = state;
+        const game::BasicFleet<double> typed{.carriers = double(c.fleet.carriers),
+                                             .cruisers = double(c.fleet.cruisers),
+                                             .frigates = double(c.fleet.frigates),
+                                             .minesweepers = double(c.fleet.minesweepers),
+                                             .depthCharges = double(c.fleet.depthCharges)};
+        EXPECT_EQ(game::StoreFleet(state, typed), c.refusal);
+        const game::Marno1& expected = c.refusal ? before : state;
+        EXPECT_EQ(state.ShipCount, c.refusal ? before.ShipCount : c.fleet);
+        EXPECT_EQ(state.HitsNeeded, c.refusal ? before.HitsNeeded : *c.expected);
+        // The board and the counters never change with the fleet.
+        EXPECT_EQ(state.Board, expected.Board);
+        EXPECT_EQ(state.TotalHits, 7);
+    }
+}
+
+// Typed counts are taken to 16 bits with halves to the even neighbour; the first box, top to
+// bottom, whose number does not fit is named, and nothing is stored.
+TEST(StoreFleetTest, CountsAsTypedNumbers) {
+    struct Case {
+        std::string_view name;
+        game::BasicFleet<double> typed;
+        std::optional<Fleet> stored;
+        std::optional<FleetRefusal> refusal;
+    };
+    const auto count = [](game::Piece piece, Bound bound) {
+        return FleetRefusal{Where::Count, piece, bound};
+    };
+    const Case cases[] = {
+        {"halves to even",
+         {.carriers = 2.5,
+          .cruisers = 3.5,
+          .frigates = -2.5,
+          .minesweepers = 0.5,
+          .depthCharges = 1.5},
+         Fleet{.carriers = 2, .cruisers = 4, .frigates = -2, .minesweepers = 0, .depthCharges = 2},
+         {}},
+        {"charges at the top of the range",
+         {.carriers = 1, .depthCharges = 32767.4},
+         Fleet{.carriers = 1, .depthCharges = 32767},
+         {}},
+        {"charges over the top",
+         {.carriers = 1, .depthCharges = 32767.5},
+         {},
+         count(game::DepthCharge, Bound::Above)},
+        {"cruisers below the bottom",
+         {.cruisers = -32768.6},
+         {},
+         count(game::Cruiser, Bound::Below)},
+        {"the first box at fault is named",
+         {.carriers = 1e9, .cruisers = -1e9, .frigates = 0, .minesweepers = 0},
+         {},
+         count(game::AircraftCarrier, Bound::Above)},
+        {"a count refused before a sum",
+         {.carriers = 6554, .minesweepers = -40000},
+         {},
+         count(game::Minesweeper, Bound::Below)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::Marno1 state;
+        game::SetDefaults(state);
+        EXPECT_EQ(game::StoreFleet(state, c.typed), c.refusal);
+        EXPECT_EQ(state.ShipCount, c.stored.value_or(game::kDefaultFleet));
+        if (c.stored)
+            EXPECT_EQ(state.HitsNeeded, HitsNeededFor(*c.stored));
+        else
+            EXPECT_EQ(state.HitsNeeded, 30);
     }
 }
 

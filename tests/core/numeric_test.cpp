@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The numeric services the game core relies on: Int, the text conversions of the configuration
 // dialog, 16-bit arithmetic with overflow and the random draws behind the placement.
-#include "platform/numeric.h"
+#include "platform/numbers/numbers.h"
+#include "platform/numbers/random.h"
 
 #include <algorithm>
 #include <clocale>
@@ -71,8 +72,18 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
         {"25e-1", 2.5},
         {"12abc", 12.0},
         {"1.5.3", 1.5},
-        {"3 4", 3.0},
         {"1e3x", 1000.0},
+        // Blanks, tabs and line ends are taken out of the whole text before it is read.
+        {" 1 2", 12.0},
+        {"3 4", 34.0},
+        {"+ 3", 3.0},
+        {"- 2", -2.0},
+        {"- 1", -1.0},
+        {"2 . 5", 2.5},
+        {"4 x 5", 4.0},
+        {"1 e 3", 1000.0},
+        {"\t1\t2\n", 12.0},
+        {"1\r\n0", 10.0},
         // An exponent marker without digits is not part of the number.
         {"2e", 2.0},
         {"2e+", 2.0},
@@ -87,7 +98,7 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
         {"-.", 0.0},
         {"e5", 0.0},
         {"--1", 0.0},
-        {"- 1", 0.0},
+        {"- -1", 0.0},
         // strtod alone would read these; the game's grammar does not.
         {"inf", 0.0},
         {"nan", 0.0},
@@ -104,8 +115,9 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
 // locale exists the test is skipped.
 TEST(TextToNumberTest, ReadsAPointWhateverTheLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    // The second name is the Windows runtime's for the same locale.
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "German_Germany.1252"))
+        GTEST_SKIP() << "no German locale here";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(platform::TextToNumber("2.5"), 2.5);
     EXPECT_EQ(ToInt16(platform::TextToNumber("3.5")), 4);
@@ -114,7 +126,7 @@ TEST(TextToNumberTest, ReadsAPointWhateverTheLocale) {
     std::setlocale(LC_ALL, previous.c_str());
 }
 
-TEST(TextToNumberTest, HugeExponentsGiveInfinityThatNoCountAccepts) {
+TEST(TextToNumberTest, HugeExponentsGiveInfinityThatNoCountAcceptsAndTinyOnesZero) {
     const double big = platform::TextToNumber("1e999");
     EXPECT_TRUE(std::isinf(big) && big > 0);
     EXPECT_FALSE(ToInt16(big).has_value());
@@ -122,6 +134,15 @@ TEST(TextToNumberTest, HugeExponentsGiveInfinityThatNoCountAccepts) {
     const double negative = platform::TextToNumber("-1e999");
     EXPECT_TRUE(std::isinf(negative) && negative < 0);
     EXPECT_FALSE(ToInt16(negative).has_value());
+
+    // Past a double's range on the small side the number is as good as zero.
+    for (const std::string_view tiny : {"1e-999", "0.001e-400", "-1e-99999999999"}) {
+        SCOPED_TRACE(tiny);
+        EXPECT_EQ(platform::TextToNumber(tiny), 0.0);
+        EXPECT_EQ(ToInt16(platform::TextToNumber(tiny)), 0);
+    }
+    EXPECT_TRUE(std::isinf(platform::TextToNumber("0.0001e99999999999999")));
+    EXPECT_EQ(platform::TextToNumber("0e99999"), 0.0);
 }
 
 TEST(ToInt16Test, RoundsHalvesToEvenWithinSixteenBits) {
@@ -175,6 +196,8 @@ TEST(ToInt16Test, CountsFromTypedText) {
         {"abc", 0},
         {"", 0},
         {" 5 ships", 5},
+        {" 2 . 5", 2},
+        {"3 2 7 6 8", std::nullopt},
         {"32767", 32767},
         {"-32768", -32768},
         {"32768", std::nullopt},
@@ -235,8 +258,7 @@ TEST(SeededRandomTest, SameSeedSameSequenceOtherSeedOtherSequence) {
     EXPECT_EQ(first, Draws(b, 1000));
     EXPECT_NE(first, Draws(c, 1000));
 
-    // Reseeding a seeded source must not restart it: a game would replay the previous fleet.
-    a.Reseed();
+    // Drawing on never restarts the sequence: a game would replay the previous fleet.
     EXPECT_NE(Draws(a, 1000), first);
 }
 
@@ -302,14 +324,19 @@ TEST(SeededRandomTest, DrawsFillEqualBucketsEvenly) {
     }
 }
 
-TEST(ClockRandomTest, ReseedStartsAnotherSequence) {
-    platform::ClockRandom random;
-    Draws(random, 16);
-    platform::ClockRandom untouched = random; // goes on with the old sequence
-    random.Reseed();
-    const std::vector<float> afterReseed = Draws(random, 16);
-    EXPECT_NE(afterReseed, Draws(untouched, 16));
-    for (const float u : afterReseed) {
+// Every new game seeds its draws afresh from the clock: two seeds read one after the other
+// must start different sequences.
+TEST(ClockSeedTest, TwoReadingsStartDifferentSequences) {
+    const std::uint64_t first = platform::ClockSeed();
+    std::uint64_t second = platform::ClockSeed();
+    for (int i = 0; i < 1000000 && second == first; ++i)
+        second = platform::ClockSeed();
+    ASSERT_NE(second, first) << "the clock did not move";
+    platform::SeededRandom a(first);
+    platform::SeededRandom b(second);
+    const std::vector<float> fromA = Draws(a, 16);
+    EXPECT_NE(fromA, Draws(b, 16));
+    for (const float u : fromA) {
         EXPECT_GE(u, 0.0f);
         EXPECT_LT(u, 1.0f);
     }

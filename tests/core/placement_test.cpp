@@ -23,20 +23,36 @@ using game::BoardArray;
 using game::CountArray;
 using game::DeploymentCounters;
 using game::DeployOnce;
+using game::Fleet;
 using game::Int16;
 using game::Marno1;
 using game::PlaceFleet;
 using game::Placement;
 using platform::kLargestDraw;
 
-// Counts are given as {depth charges, minesweepers, frigates, cruisers, carriers}.
-CountArray Fleet(Int16 charges, Int16 minesweepers, Int16 frigates, Int16 cruisers,
-                 Int16 carriers) {
-    return CountArray{0, charges, minesweepers, frigates, cruisers, carriers};
+// A fleet of one ship of type t.
+Fleet OneShip(int t) {
+    Fleet fleet;
+    switch (t) {
+    case game::Minesweeper:
+        fleet.minesweepers = 1;
+        break;
+    case game::Frigate:
+        fleet.frigates = 1;
+        break;
+    case game::Cruiser:
+        fleet.cruisers = 1;
+        break;
+    default:
+        fleet.carriers = 1;
+        break;
+    }
+    return fleet;
 }
 
-const CountArray kDefaultFleet = Fleet(1, 4, 3, 2, 1);
-const CountArray kLargestDialogFleet = Fleet(5, 5, 5, 4, 2);
+using game::kDefaultFleet;
+const Fleet kLargestDialogFleet =
+    Fleet{.carriers = 2, .cruisers = 4, .frigates = 5, .minesweepers = 5, .depthCharges = 5};
 
 bool IsCell(int index) {
     return index >= game::kFirstCell && index <= game::kLastCell;
@@ -47,10 +63,6 @@ bool IsCell(int index) {
 class ScriptedRandom : public platform::RandomSource {
 public:
     explicit ScriptedRandom(std::vector<float> draws) : m_draws(draws.begin(), draws.end()) {}
-    void Reseed() override {
-        ++reseeds;
-        reseededBeforeFirstDraw = reseededBeforeFirstDraw || drawn == 0;
-    }
     float Next() override {
         if (m_draws.empty())
             throw std::runtime_error("more draws than scripted");
@@ -61,8 +73,6 @@ public:
     }
     std::size_t Left() const { return m_draws.size(); }
 
-    int reseeds = 0;
-    bool reseededBeforeFirstDraw = false;
     int drawn = 0;
 
 private:
@@ -81,7 +91,6 @@ public:
 
     WatchingRandom(std::uint64_t seed, const BoardArray& board)
         : m_random(seed), m_board(board), m_seen(board) {}
-    void Reseed() override {}
     float Next() override {
         Collect();
         return m_random.Next();
@@ -114,7 +123,7 @@ std::map<Int16, int> ValueCounts(const BoardArray& board) {
 
 // The exact cell values a fleet of non-negative counts places: t segments per ship, one 10 per
 // depth charge, water elsewhere.
-std::map<Int16, int> ExpectedValueCounts(const CountArray& fleet) {
+std::map<Int16, int> ExpectedValueCounts(const Fleet& fleet) {
     std::map<Int16, int> counts;
     int pieceCells = 0;
     for (int t = 2; t <= 5; ++t) {
@@ -123,7 +132,7 @@ std::map<Int16, int> ExpectedValueCounts(const CountArray& fleet) {
         pieceCells += t * std::max<int>(fleet[t], 0);
     }
     if (fleet[1] > 0)
-        counts[game::kDepthCharge] = fleet[1];
+        counts[game::kDepthChargeCell] = fleet[1];
     pieceCells += std::max<int>(fleet[1], 0);
     if (pieceCells < 100)
         counts[0] = 100 - pieceCells;
@@ -171,7 +180,7 @@ bool SplitIntoShips(const BoardArray& board, std::vector<bool>& covered, int& sh
     return false;
 }
 
-void ExpectCompleteFleet(const BoardArray& board, const CountArray& fleet) {
+void ExpectCompleteFleet(const BoardArray& board, const Fleet& fleet) {
     ExpectNothingOutsideTheCells(board);
     EXPECT_EQ(ValueCounts(board), ExpectedValueCounts(fleet));
     std::vector<bool> covered(game::kBoardSize, false);
@@ -185,7 +194,7 @@ TEST(PlaceFleetTest, DefaultFleetHasExactlyItsPiecesInStraightShips) {
         Marno1 state;
         game::SetDefaults(state);
         platform::SeededRandom random(seed);
-        ASSERT_EQ(PlaceFleet(state, random), Placement::Placed);
+        ASSERT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
         ASSERT_NO_FATAL_FAILURE(ExpectCompleteFleet(state.Board, kDefaultFleet));
         const std::map<Int16, int> counts = ValueCounts(state.Board);
         // Spelled out once for the default fleet: 30 ship cells, one charge, 69 water.
@@ -200,7 +209,7 @@ TEST(PlaceFleetTest, DefaultFleetHasExactlyItsPiecesInStraightShips) {
 
 // Pieces of one deployment, in placement order, with the checks that need that order.
 void CheckPiecesInOrder(const std::vector<WatchingRandom::Piece>& pieces, const BoardArray& board,
-                        const CountArray& fleet, bool complete) {
+                        const Fleet& fleet, bool complete) {
     int lastType = 2;
     bool chargesStarted = false;
     CountArray placed{};
@@ -211,7 +220,7 @@ void CheckPiecesInOrder(const std::vector<WatchingRandom::Piece>& pieces, const 
             ASSERT_TRUE(IsCell(cell)) << "wrote index " << cell;
             ASSERT_EQ(piece.before[cell], 0) << "overwrote cell " << cell;
         }
-        if (board[piece.cells.front()] == game::kDepthCharge) {
+        if (board[piece.cells.front()] == game::kDepthChargeCell) {
             ASSERT_EQ(piece.cells.size(), 1U);
             chargesStarted = true;
             ++placed[1];
@@ -256,13 +265,13 @@ void CheckPiecesInOrder(const std::vector<WatchingRandom::Piece>& pieces, const 
 TEST(DeployOnceTest, EveryShipIsStraightAndKeepsItsTestCellsClear) {
     struct Case {
         std::string_view name;
-        CountArray fleet;
+        Fleet fleet;
         int deployments;
     };
     const Case cases[] = {
         {"default fleet", kDefaultFleet, 3000},
         {"largest dialog fleet", kLargestDialogFleet, 2000},
-        {"only minesweepers", Fleet(0, 12, 0, 0, 0), 2000},
+        {"only minesweepers", Fleet{.minesweepers = 12}, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,8 +343,7 @@ TEST(DeployOnceTest, ShipsReachEveryStartPositionAndOnlyThose) {
                     expected.insert({1, game::CellIndex(column, row)});
             }
         }
-        CountArray fleet{};
-        fleet[t] = 1;
+        const Fleet fleet = OneShip(t);
         std::set<std::pair<int, int>> seen;
         int alongRows = 0;
         constexpr int kDeployments = 6000;
@@ -363,16 +371,22 @@ TEST(DeployOnceTest, ShipsReachEveryStartPositionAndOnlyThose) {
 TEST(PlaceFleetTest, AbsentPieceTypes) {
     struct Case {
         std::string_view name;
-        CountArray fleet;
+        Fleet fleet;
     };
     const Case cases[] = {
-        {"no depth charge", Fleet(0, 4, 3, 2, 1)},
-        {"negative depth charges", Fleet(-3, 4, 3, 2, 1)},
-        {"no minesweepers", Fleet(1, 0, 3, 2, 1)},
-        {"no frigates, negative cruisers", Fleet(1, 4, 0, -2, 1)},
-        {"no carriers", Fleet(1, 4, 3, 2, 0)},
-        {"lowest counts for carriers and minesweepers", Fleet(1, -32768, 3, 2, -32768)},
-        {"only depth charges", Fleet(5, 0, 0, 0, 0)},
+        {"no depth charge", Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .minesweepers = 4}},
+        {"negative depth charges",
+         Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = -3}},
+        {"no minesweepers", Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .depthCharges = 1}},
+        {"no frigates, negative cruisers",
+         Fleet{.carriers = 1, .cruisers = -2, .minesweepers = 4, .depthCharges = 1}},
+        {"no carriers", Fleet{.cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 1}},
+        {"lowest counts for carriers and minesweepers", Fleet{.carriers = -32768,
+                                                              .cruisers = 2,
+                                                              .frigates = 3,
+                                                              .minesweepers = -32768,
+                                                              .depthCharges = 1}},
+        {"only depth charges", Fleet{.depthCharges = 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,20 +395,29 @@ TEST(PlaceFleetTest, AbsentPieceTypes) {
             Marno1 state;
             state.ShipCount = c.fleet;
             platform::SeededRandom random(seed);
-            ASSERT_EQ(PlaceFleet(state, random), Placement::Placed);
+            ASSERT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
             ASSERT_NO_FATAL_FAILURE(ExpectCompleteFleet(state.Board, c.fleet));
         }
     }
 }
 
 TEST(PlaceFleetTest, NoPositiveCountDrawsNothingAndLeavesAnEmptyBoard) {
-    for (const CountArray& fleet : {Fleet(0, 0, 0, 0, 0), Fleet(-1, -2, -3, -4, -5),
-                                    Fleet(-32768, -32768, -32768, -32768, -32768)}) {
+    for (const Fleet& fleet : {Fleet{},
+                               Fleet{.carriers = -5,
+                               .cruisers = -4,
+                               .frigates = -3,
+                               .minesweepers = -2,
+                               .depthCharges = -1},
+                               Fleet{.carriers = -32768,
+                               .cruisers = -32768,
+                               .frigates = -32768,
+                               .minesweepers = -32768,
+                               .depthCharges = -32768}}) {
         Marno1 state;
         state.ShipCount = fleet;
-        state.Board.fill(game::kFired); // a played board from the previous game
+        state.Board.fill(game::kFiredCell); // a played board from the previous game
         ScriptedRandom random({});
-        EXPECT_EQ(PlaceFleet(state, random), Placement::Placed);
+        EXPECT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
         EXPECT_EQ(state.Board, BoardArray{});
         EXPECT_EQ(random.drawn, 0);
     }
@@ -433,7 +456,7 @@ const std::vector<float> kScriptedDraws = {
     kLargestDraw,
     0.5f, // charge 2
 };
-const CountArray kScriptedFleet = Fleet(2, 2, 1, 0, 0);
+const Fleet kScriptedFleet = Fleet{.frigates = 1, .minesweepers = 2, .depthCharges = 2};
 
 BoardArray ScriptedBoard() {
     BoardArray board{};
@@ -458,16 +481,43 @@ TEST(ReplayTest, DeployOnceFollowsTheFormulasDrawForDraw) {
     EXPECT_EQ(counters.shipsAlongRows, 1);
 }
 
-TEST(ReplayTest, PlaceFleetReseedsThenReplacesTheWholeBoard) {
+TEST(ReplayTest, PlaceFleetReplacesTheWholeBoard) {
+    BoardArray board;
+    board.fill(game::kFiredCell);
+    ScriptedRandom random(kScriptedDraws);
+    ASSERT_EQ(PlaceFleet(board, kScriptedFleet, random), Placement::Placed);
+    EXPECT_EQ(board, ScriptedBoard());
+    EXPECT_EQ(random.Left(), 0U);
+}
+
+// A new game is the placement and the reset of the hit counters together, or nothing at all;
+// the fleet and the win threshold stay as they are.
+TEST(NewGameTest, PlacesTheFleetAndResetsTheCountersOrChangesNothing) {
     Marno1 state;
     state.ShipCount = kScriptedFleet;
-    state.Board.fill(game::kFired);
+    state.HitsNeeded = 11;
+    state.Board.fill(game::kFiredCell);
+    state.TotalHits = 9;
+    state.TypeHits = {0, 0, 4, 3, 2, 1};
     ScriptedRandom random(kScriptedDraws);
-    ASSERT_EQ(PlaceFleet(state, random), Placement::Placed);
+    ASSERT_EQ(game::NewGame(state, random), Placement::Placed);
     EXPECT_EQ(state.Board, ScriptedBoard());
-    EXPECT_EQ(random.Left(), 0U);
-    EXPECT_EQ(random.reseeds, 1);
-    EXPECT_TRUE(random.reseededBeforeFirstDraw);
+    EXPECT_EQ(state.TotalHits, 0);
+    EXPECT_EQ(state.TypeHits, CountArray{});
+    EXPECT_EQ(state.ShipCount, kScriptedFleet);
+    EXPECT_EQ(state.HitsNeeded, 11);
+
+    Marno1 played = state;
+    played.Board[41] = game::kFiredCell;
+    played.TotalHits = 1;
+    played.TypeHits[2] = 1;
+    played.ShipCount = Fleet{.depthCharges = 101};
+    const Marno1 before = played;
+    platform::SeededRandom seeded(3);
+    EXPECT_EQ(game::NewGame(played, seeded), Placement::DoesNotFit);
+    EXPECT_EQ(played.Board, before.Board);
+    EXPECT_EQ(played.TotalHits, 1);
+    EXPECT_EQ(played.TypeHits, before.TypeHits);
 }
 
 // The lowest and highest draw in every formula, for every ship type: the ship lands in a corner
@@ -497,8 +547,7 @@ TEST(ReplayTest, ExtremeDrawsStayOnTheBoard) {
                 draws.insert(draws.end(), c.draws.begin(), c.draws.end());
                 ScriptedRandom random(draws);
                 BoardArray board{};
-                CountArray fleet{};
-                fleet[t] = 1;
+                const Fleet fleet = OneShip(t);
                 ASSERT_TRUE(DeployOnce(board, fleet, random));
                 BoardArray expected{};
                 const int first = game::CellIndex(c.column, c.row);
@@ -514,10 +563,10 @@ TEST(ReplayTest, ExtremeDrawsStayOnTheBoard) {
 TEST(ReplayTest, ExtremeDrawsDropChargesOnTheFirstAndLastCell) {
     ScriptedRandom random({0.0f, kLargestDraw});
     BoardArray board{};
-    ASSERT_TRUE(DeployOnce(board, Fleet(2, 0, 0, 0, 0), random));
+    ASSERT_TRUE(DeployOnce(board, Fleet{.depthCharges = 2}, random));
     BoardArray expected{};
-    expected[game::kFirstCell] = game::kDepthCharge;
-    expected[game::kLastCell] = game::kDepthCharge;
+    expected[game::kFirstCell] = game::kDepthChargeCell;
+    expected[game::kLastCell] = game::kDepthChargeCell;
     EXPECT_EQ(board, expected);
 }
 
@@ -526,24 +575,29 @@ Marno1 PlayedGame() {
     Marno1 state;
     game::SetDefaults(state);
     platform::SeededRandom random(77);
-    EXPECT_EQ(PlaceFleet(state, random), Placement::Placed);
+    EXPECT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
     for (const int cell : {10, 23, 45, 67, 109})
-        state.Board[cell] = game::kFired;
+        state.Board[cell] = game::kFiredCell;
     return state;
 }
 
 TEST(PlaceFleetTest, HopelessFleetsEndAndLeaveTheBoardAsItWas) {
     struct Case {
         std::string_view name;
-        CountArray fleet;
+        Fleet fleet;
     };
     const Case cases[] = {
-        {"32767 of every type", Fleet(32767, 32767, 32767, 32767, 32767)},
-        {"21 carriers", Fleet(0, 0, 0, 0, 21)},
-        {"200 depth charges", Fleet(200, 0, 0, 0, 0)},
-        {"101 depth charges", Fleet(101, 0, 0, 0, 0)},
-        {"default ships and one charge more than the water", Fleet(71, 4, 3, 2, 1)},
-        {"32767 minesweepers", Fleet(0, 32767, 0, 0, 0)},
+        {"32767 of every type", Fleet{.carriers = 32767,
+                                      .cruisers = 32767,
+                                      .frigates = 32767,
+                                      .minesweepers = 32767,
+                                      .depthCharges = 32767}},
+        {"21 carriers", Fleet{.carriers = 21}},
+        {"200 depth charges", Fleet{.depthCharges = 200}},
+        {"101 depth charges", Fleet{.depthCharges = 101}},
+        {"default ships and one charge more than the water",
+         Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 71}},
+        {"32767 minesweepers", Fleet{.minesweepers = 32767}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,7 +605,7 @@ TEST(PlaceFleetTest, HopelessFleetsEndAndLeaveTheBoardAsItWas) {
         state.ShipCount = c.fleet;
         const BoardArray before = state.Board;
         platform::SeededRandom random(5);
-        EXPECT_EQ(PlaceFleet(state, random), Placement::DoesNotFit);
+        EXPECT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::DoesNotFit);
         EXPECT_EQ(state.Board, before);
     }
 }
@@ -559,18 +613,19 @@ TEST(PlaceFleetTest, HopelessFleetsEndAndLeaveTheBoardAsItWas) {
 TEST(PlaceFleetTest, FleetsThatExactlyFillTheWater) {
     struct Case {
         std::string_view name;
-        CountArray fleet;
+        Fleet fleet;
     };
     const Case cases[] = {
-        {"100 depth charges", Fleet(100, 0, 0, 0, 0)},
-        {"default ships and a charge on every cell of water", Fleet(70, 4, 3, 2, 1)},
+        {"100 depth charges", Fleet{.depthCharges = 100}},
+        {"default ships and a charge on every cell of water",
+         Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 70}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Marno1 state;
         state.ShipCount = c.fleet;
         platform::SeededRandom random(9);
-        ASSERT_EQ(PlaceFleet(state, random), Placement::Placed);
+        ASSERT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
         EXPECT_EQ(ValueCounts(state.Board).count(0), 0U);
         ExpectCompleteFleet(state.Board, c.fleet);
     }
@@ -581,15 +636,18 @@ TEST(PlaceFleetTest, FleetsThatExactlyFillTheWater) {
 TEST(PlaceFleetTest, CrowdedFleetsRestartFromAClearedBoard) {
     struct Case {
         std::string_view name;
-        CountArray fleet;
+        Fleet fleet;
         int seeds;
     };
     const Case cases[] = {
         // About one deployment in fifty runs out of room, so a restart nearly always succeeds.
-        {"3 carriers, 4 cruisers, 5 frigates, 5 minesweepers, 5 charges", Fleet(5, 5, 5, 4, 3),
+        {"3 carriers, 4 cruisers, 5 frigates, 5 minesweepers, 5 charges",
+         Fleet{.carriers = 3, .cruisers = 4, .frigates = 5, .minesweepers = 5, .depthCharges = 5},
          1500},
         // Nearly every deployment runs out of room.
-        {"six of every ship", Fleet(1, 6, 6, 6, 6), 150},
+        {"six of every ship",
+         Fleet{.carriers = 6, .cruisers = 6, .frigates = 6, .minesweepers = 6, .depthCharges = 1},
+         150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,8 +655,8 @@ TEST(PlaceFleetTest, CrowdedFleetsRestartFromAClearedBoard) {
         int placedAfterRestart = 0;
         for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(c.seeds); ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
-            // The seeded source ignores Reseed, so the first deployment of PlaceFleet sees the
-            // same draws as this one.
+            // PlaceFleet draws straight on from the source it is given, so its first deployment
+            // sees the same draws as this one.
             BoardArray probe{};
             platform::SeededRandom probeRandom(seed);
             const bool firstFits = DeployOnce(probe, c.fleet, probeRandom);
@@ -607,7 +665,7 @@ TEST(PlaceFleetTest, CrowdedFleetsRestartFromAClearedBoard) {
             state.ShipCount = c.fleet;
             const BoardArray before = state.Board;
             platform::SeededRandom random(seed);
-            const Placement placement = PlaceFleet(state, random);
+            const Placement placement = PlaceFleet(state.Board, state.ShipCount, random);
             if (placement == Placement::Placed) {
                 ASSERT_NO_FATAL_FAILURE(ExpectCompleteFleet(state.Board, c.fleet));
             } else {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board_picture.h"
 #include "game/placement.h"
 
 namespace {
@@ -18,45 +19,27 @@ using game::CellIndex;
 using game::FireAt;
 using game::Int16;
 using game::Marno1;
-using game::Outcome;
 using game::Shot;
 
 using Picture = std::array<std::string_view, 10>;
 
-// Ten rows of ten cells, top row first: '.' water, 'D' a depth charge, 'x' fired at, '2'..'5' a
-// ship segment of that type. Segments are numbered from the left or top end of each run.
+// A game under way on a board drawn as text (see board_picture.h), with the default fleet.
 Marno1 GameOn(const Picture& picture, Int16 hitsNeeded) {
     Marno1 state;
     game::SetDefaults(state);
     state.HitsNeeded = hitsNeeded;
-    for (int row = 1; row <= 10; ++row) {
-        EXPECT_EQ(picture[row - 1].size(), 10U) << "row " << row;
-        for (int column = 1; column <= 10; ++column) {
-            const char c = picture[row - 1][column - 1];
-            Int16& cell = state.Board[CellIndex(column, row)];
-            if (c == '.')
-                cell = 0;
-            else if (c == 'D')
-                cell = game::kDepthCharge;
-            else if (c == 'x')
-                cell = game::kFired;
-            else {
-                EXPECT_TRUE(c >= '2' && c <= '5') << "unknown cell '" << c << "'";
-                const int t = c - '0';
-                const auto continues = [&](int column2, int row2) {
-                    return column2 >= 1 && row2 >= 1 && picture[row2 - 1][column2 - 1] == c;
-                };
-                Int16 previous = -1;
-                if (continues(column - 1, row))
-                    previous = state.Board[CellIndex(column - 1, row)];
-                else if (continues(column, row - 1))
-                    previous = state.Board[CellIndex(column, row - 1)];
-                const bool newShip = previous < 0 || previous == 10 * t + t - 1;
-                cell = newShip ? static_cast<Int16>(10 * t) : static_cast<Int16>(previous + 1);
-            }
-        }
-    }
+    state.Board = test_support::BoardFromPicture(picture);
     return state;
+}
+
+// What a shot did, in one word, for the tables below.
+enum class Outcome { Ignored, Water, DepthCharge, Ship };
+Outcome OutcomeOf(const Shot& shot) {
+    if (!shot.fired)
+        return Outcome::Ignored;
+    if (shot.Lost())
+        return Outcome::DepthCharge;
+    return shot.ShipHit() ? Outcome::Ship : Outcome::Water;
 }
 
 int Type(char c) {
@@ -105,9 +88,9 @@ TEST(FireAtTest, CellAlreadyFiredAtChangesNothing) {
         const Marno1 before = state;
         for (const int cell : {CellIndex(9, 4), CellIndex(5, 10)}) {
             const Shot shot = FireAt(state, cell);
-            EXPECT_EQ(shot.outcome, Outcome::Ignored);
+            EXPECT_EQ(OutcomeOf(shot), Outcome::Ignored);
             EXPECT_FALSE(shot.won);
-            EXPECT_FALSE(shot.lost);
+            EXPECT_FALSE(shot.Lost());
         }
         ExpectSameState(state, before);
     }
@@ -130,14 +113,14 @@ TEST(FireAtTest, WaterMarksTheCellAndStillMakesTheWinTest) {
         state.TotalHits = c.totalHits;
         Marno1 expected = state;
         const int cell = CellIndex(2, 2);
-        expected.Board[cell] = game::kFired;
+        expected.Board[cell] = game::kFiredCell;
         expected.TotalHits = c.won ? 0 : c.totalHits;
 
         const Shot shot = FireAt(state, cell);
-        EXPECT_EQ(shot.outcome, Outcome::Water);
+        EXPECT_EQ(OutcomeOf(shot), Outcome::Water);
         EXPECT_EQ(shot.type, 0);
         EXPECT_EQ(shot.won, c.won);
-        EXPECT_FALSE(shot.lost);
+        EXPECT_FALSE(shot.Lost());
         ExpectSameState(state, expected);
     }
 }
@@ -155,12 +138,12 @@ TEST(FireAtTest, DepthChargeLosesAndSkipsTheWinTest) {
         state.TotalHits = c.totalHits;
         Marno1 expected = state;
         const int cell = CellIndex(9, 1);
-        expected.Board[cell] = game::kFired; // TotalHits keeps its count
+        expected.Board[cell] = game::kFiredCell; // TotalHits keeps its count
 
         const Shot shot = FireAt(state, cell);
-        EXPECT_EQ(shot.outcome, Outcome::DepthCharge);
+        EXPECT_EQ(OutcomeOf(shot), Outcome::DepthCharge);
         EXPECT_EQ(shot.type, 1);
-        EXPECT_TRUE(shot.lost);
+        EXPECT_TRUE(shot.Lost());
         EXPECT_FALSE(shot.won);
         ExpectSameState(state, expected);
     }
@@ -198,12 +181,12 @@ TEST(FireAtTest, ShipHitsCountPerTypeAndSunkIsHitsOverLengthRoundedDown) {
         const Shot shot = FireAt(state, cell);
         ++totalHits;
         ++typeHits[s.type];
-        EXPECT_EQ(shot.outcome, Outcome::Ship);
+        EXPECT_EQ(OutcomeOf(shot), Outcome::Ship);
         EXPECT_EQ(shot.type, s.type);
         EXPECT_EQ(shot.sunk, s.sunk);
         EXPECT_FALSE(shot.won);
-        EXPECT_FALSE(shot.lost);
-        EXPECT_EQ(state.Board[cell], game::kFired);
+        EXPECT_FALSE(shot.Lost());
+        EXPECT_EQ(state.Board[cell], game::kFiredCell);
         EXPECT_EQ(state.TotalHits, totalHits);
         EXPECT_EQ(state.TypeHits, typeHits);
     }
@@ -225,8 +208,8 @@ void Play(Marno1& state, const std::vector<Step>& steps) {
         SCOPED_TRACE("shot " + std::to_string(i + 1) + " at column " + std::to_string(s.column) +
                      " row " + std::to_string(s.row));
         const Shot shot = FireAt(state, CellIndex(s.column, s.row));
-        EXPECT_EQ(shot.outcome, s.outcome);
-        EXPECT_EQ(shot.lost, s.lost);
+        EXPECT_EQ(OutcomeOf(shot), s.outcome);
+        EXPECT_EQ(shot.Lost(), s.lost);
         EXPECT_EQ(shot.won, s.won);
         EXPECT_EQ(state.TotalHits, s.totalHitsAfter);
     }
@@ -299,7 +282,7 @@ TEST(GameTest, DefaultFleetIsWonByTheThirtiethHit) {
         Marno1 state;
         game::SetDefaults(state);
         platform::SeededRandom random(seed);
-        ASSERT_EQ(game::PlaceFleet(state, random), game::Placement::Placed);
+        ASSERT_EQ(game::NewGame(state, random), game::Placement::Placed);
         const game::BoardArray fleet = state.Board;
         int hits = 0;
         game::CountArray lastSunk{};
@@ -308,7 +291,7 @@ TEST(GameTest, DefaultFleetIsWonByTheThirtiethHit) {
                 continue;
             const Shot shot = FireAt(state, cell);
             ++hits;
-            ASSERT_EQ(shot.outcome, Outcome::Ship);
+            ASSERT_EQ(OutcomeOf(shot), Outcome::Ship);
             ASSERT_EQ(shot.won, hits == 30) << "hit " << hits;
             lastSunk[shot.type] = shot.sunk;
         }
@@ -320,10 +303,10 @@ TEST(GameTest, DefaultFleetIsWonByTheThirtiethHit) {
         for (int cell = game::kFirstCell; cell <= game::kLastCell; ++cell) {
             const Shot shot = FireAt(state, cell);
             if (fleet[cell] >= 20) {
-                EXPECT_EQ(shot.outcome, Outcome::Ignored);
+                EXPECT_EQ(OutcomeOf(shot), Outcome::Ignored);
             } else {
                 EXPECT_FALSE(shot.won);
-                EXPECT_EQ(shot.lost, fleet[cell] == game::kDepthCharge);
+                EXPECT_EQ(shot.Lost(), fleet[cell] == game::kDepthChargeCell);
             }
         }
     }

@@ -17,4 +17,4 @@ add_test(NAME keyboard_game_test
          COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/keyboard_game_test.py
                  $<TARGET_FILE:battleships>)
 # Each script stops itself after 150 s and cleans up; these are the last resort.
-set_tests_properties(accessibility_test keyboard_game_test PROPERTIES TIMEOUT 180)
+set_tests_properties(accessibility_test keyboard_game_test PROPERTIES TIMEOUT 180 LABELS e2e)

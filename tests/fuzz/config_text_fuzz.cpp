@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "game/marno1.h"
-#include "platform/numeric.h"
+#include "platform/numbers/numbers.h"
 
 namespace {
 
@@ -50,11 +50,14 @@ struct Scan {
 
 constexpr long long kExponentCap = 1000000000LL;
 
-Scan ScanNumber(std::string_view s) {
+Scan ScanNumber(std::string_view text) {
+    // Blanks, tabs and line ends count nowhere in the text, not only in front.
+    std::string s;
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            s += c;
     Scan scan;
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
     const std::size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         scan.negative = s[i] == '-';
@@ -91,7 +94,7 @@ Scan ScanNumber(std::string_view s) {
             end = k;
         }
     }
-    scan.text = std::string(s.substr(start, end - start));
+    scan.text = s.substr(start, end - start);
     return scan;
 }
 
@@ -206,7 +209,7 @@ std::string Printable(std::string_view text) {
 }
 
 // 2*c2 + 3*c3 + 4*c4 + 5*c5, each product and each partial sum within 16 bits.
-std::optional<std::int16_t> ReferenceHitsNeeded(const game::CountArray& counts) {
+std::optional<std::int16_t> ReferenceHitsNeeded(const game::Fleet& counts) {
     long long sum = 0;
     for (int t = 2; t <= 5; ++t) {
         const long long product = static_cast<long long>(counts[t]) * t;
@@ -240,9 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The dialog's boxes from top to bottom hold carriers, cruisers, frigates, minesweepers and
-    // depth charges. Entry 0 is never read: a value there must not change the sum.
-    constexpr int kTypeOfBox[5] = {5, 4, 3, 2, 1};
-    game::CountArray counts{32767, 0, 0, 0, 0, 0};
+    // depth charges.
+    game::Fleet counts;
+    game::Int16* const kBoxes[] = {&counts.carriers, &counts.cruisers, &counts.frigates,
+                                   &counts.minesweepers, &counts.depthCharges};
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         const std::string_view text = boxes[b];
         const Scan scan = ScanNumber(text);
@@ -259,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (SignificantDigits(scan.digits) <= 15 && got != exact)
             Mismatch("exact count", text, Show(got), Show(exact));
         if (got)
-            counts[kTypeOfBox[b]] = *got;
+            *kBoxes[b] = *got;
     }
 
     const auto hits = game::HitsNeededFor(counts);

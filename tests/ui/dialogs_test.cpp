@@ -22,13 +22,13 @@
 #include <QWindow>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "resources/pictures.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
 #include "ui/dialogs/scores.h"
-#include "ui_test_support.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ void MarkUntouchable(game::Marno1& state) {
 
 bool UntouchedBesidesCounts(const game::Marno1& before, const game::Marno1& after) {
     return before.Board == after.Board && before.TotalHits == after.TotalHits &&
-           before.TypeHits == after.TypeHits && before.ShipCount[0] == after.ShipCount[0];
+           before.TypeHits == after.TypeHits;
 }
 
 const QList<QStringList> kListItems = {{"1", "2"},
@@ -565,8 +565,12 @@ void DialogsTest::configLoad() {
 
     game::Marno1 state;
     game::SetDefaults(state);
-    for (int t = 1; t <= 5; ++t)
-        state.ShipCount[t] = static_cast<game::Int16>(counts[t - 1]);
+    const auto count = [&](int t) { return static_cast<game::Int16>(counts[t - 1]); };
+    state.ShipCount = {.carriers = count(5),
+                       .cruisers = count(4),
+                       .frigates = count(3),
+                       .minesweepers = count(2),
+                       .depthCharges = count(1)};
     ui::Config config(state);
     const auto boxes = Boxes(config);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -603,6 +607,8 @@ void DialogsTest::configDone_data() {
                                   << 38;
     QTest::newRow("blank before the number")
         << QStringList{"3: 5"} << false << QList<int>{1, 4, 5, 2, 1} << 36;
+    QTest::newRow("blanks inside the number")
+        << QStringList{"3:1 2", "5:- 1"} << false << QList<int>{-1, 4, 12, 2, 1} << 57;
     QTest::newRow("letters only") << QStringList{"4:abc"} << false << QList<int>{1, 0, 3, 2, 1}
                                   << 22;
     QTest::newRow("letters after the number")
@@ -657,6 +663,8 @@ void DialogsTest::configRefuses_data() {
     const QString range = QStringLiteral(": enter a number from -32768 to 32767.");
     const QString tooLarge =
         QStringLiteral("The fleet is too large: the hits needed to win must stay below 32768.");
+    const QString tooSmall =
+        QStringLiteral("The fleet is too small: the hits needed to win must stay above -32769.");
     QTest::newRow("40000 carriers")
         << QStringList{"1:40000", "4:5"} << "Aircraft Carriers" + range << 1;
     QTest::newRow("1e9 frigates, a good box above")
@@ -669,7 +677,10 @@ void DialogsTest::configRefuses_data() {
         << QStringList{"2:99999", "4:-99999"} << "Cruisers" + range << 2;
     QTest::newRow("10000 carriers") << QStringList{"1:10000"} << tooLarge << 1;
     QTest::newRow("one carrier past the limit") << QStringList{"1:6549"} << tooLarge << 1;
-    QTest::newRow("too many negative minesweepers") << QStringList{"4:-16385"} << tooLarge << 1;
+    QTest::newRow("too many negative minesweepers") << QStringList{"4:-16385"} << tooSmall << 4;
+    QTest::newRow("too many minesweepers") << QStringList{"4:16384"} << tooLarge << 4;
+    QTest::newRow("negative frigates carry the sum below")
+        << QStringList{"1:0", "2:0", "3:-10500", "4:-1000"} << tooSmall << 3;
 }
 
 // The dialog stays open with nothing stored, says why, and hands the offending box back.

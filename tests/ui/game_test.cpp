@@ -10,7 +10,7 @@
 
 #include "board_picture.h"
 #include "game/marno1.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "program_fixture.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
@@ -18,7 +18,7 @@
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
-#include "ui_test_support.h"
+#include "window_test_support.h"
 
 using test_support::BoardFromPicture;
 using test_support::WhenModal;
@@ -27,11 +27,15 @@ using ui::Program;
 
 namespace {
 
-// Records the mouse pointer at the moment the placement reseeds, i.e. in mid-command.
+// Records the mouse pointer at the placement's first draw, i.e. in mid-command.
 class SpyRandom : public platform::SeededRandom {
 public:
     SpyRandom() : SeededRandom(11) {}
-    void Reseed() override { pointerDuringPlacement = platform::MousePointer(); }
+    float Next() override {
+        if (pointerDuringPlacement < 0)
+            pointerDuringPlacement = platform::MousePointer();
+        return SeededRandom::Next();
+    }
     int pointerDuringPlacement = -1;
 };
 
@@ -55,7 +59,8 @@ struct Game : test_support::ProgramFixture {
     QString Figure(int type) { return program.scores().hits(type)->text(); }
 };
 
-const game::CountArray kSmallCounts{0, 1, 1, 1, 0, 0}; // 5 hits to win
+// 5 hits to win.
+constexpr game::Fleet kSmallCounts{.frigates = 1, .minesweepers = 1, .depthCharges = 1};
 
 // Clicks the button of the modal window once it is up, after `check` has looked at the screen.
 QPointer<QTimer> DismissWhenUp(std::function<void(QWidget*)> check) {
@@ -111,7 +116,7 @@ private slots:
         QTest::mousePress(g.main.Picture2[50], Qt::LeftButton, {}, QPoint(5, 5));
         QTest::keyClick(&g.main, Qt::Key_F2);
         for (int i = 10; i <= 109; ++i) {
-            QVERIFY(g.state.Board[i] != game::kFired);
+            QVERIFY(g.state.Board[i] != game::kFiredCell);
             QCOMPARE(g.Shown(i), g.Blank());
         }
         QCOMPARE(g.state.TotalHits, game::Int16(0));
@@ -171,7 +176,7 @@ private slots:
         Game g;
         g.NewGameWith(kSmallFleet, kSmallCounts);
         g.Click(cell, button);
-        QCOMPARE(g.state.Board[cell], game::kFired);
+        QCOMPARE(g.state.Board[cell], game::kFiredCell);
         QCOMPARE(g.state.TotalHits, game::Int16(type >= 2 ? 1 : 0));
         if (type == 0) {
             QVERIFY(g.main.Picture2[cell]->Picture().isNull());
@@ -206,7 +211,7 @@ private slots:
             QCOMPARE(modal->windowTitle(), QStringLiteral("Bad luck"));
             // The fatal piece is already on the board; nothing else is uncovered yet.
             QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey());
-            QCOMPARE(g.state.Board[109], game::kFired);
+            QCOMPARE(g.state.Board[109], game::kFiredCell);
             QCOMPARE(g.Shown(11), g.Blank());
             QCOMPARE(g.Shown(55), g.Blank());
             checked = true;
@@ -219,7 +224,7 @@ private slots:
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
         QCOMPARE(g.Shown(30), g.main.fr->Picture().cacheKey());
         QVERIFY(g.main.Picture2[55]->Picture().isNull());
-        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1));
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2));
         QVERIFY(!g.program.winner.Loaded());
     }
 
@@ -266,7 +271,7 @@ private slots:
                       ".........."
                       ".........."
                       "D.........",
-                      {0, 1, 0, 0, 0, 0});
+                      {.depthCharges = 1});
         QCOMPARE(g.state.HitsNeeded, game::Int16(0));
         QStringList titles;
         for (int cell : {50, 51, 19}) {
@@ -309,7 +314,7 @@ private slots:
         g.main.MnuConfig->trigger();
         QCOMPARE(g.state.ShipCount[3], game::Int16(4));
         QCOMPARE(g.state.HitsNeeded, game::Int16(2 * 1 + 3 * 4 + 4 * 0 + 5 * 0));
-        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1)); // the board keeps its fleet
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2)); // the board keeps its fleet
         QCOMPARE(g.Figure(2), QStringLiteral(" 0 /  1"));
         g.Click(30);
         QCOMPARE(g.Figure(3), QStringLiteral(" 0 /  4"));
@@ -330,7 +335,7 @@ private slots:
             QTest::mouseClick(g.main.windowHandle(), Qt::LeftButton, {},
                               g.main.Client()->mapTo(&g.main, QPoint(10, 10)));
             QTest::keyClick(g.main.windowHandle(), Qt::Key_F2);
-            blocked = g.state.Board[10] != game::kFired && g.Figure(2) == "0 /  1";
+            blocked = g.state.Board[10] != game::kFiredCell && g.Figure(2) == "0 /  1";
             auto* about = qobject_cast<ui::About*>(modal);
             QVERIFY(about);
             about->Command1->click();
@@ -344,7 +349,11 @@ private slots:
         g.NewGameWith(kSmallFleet, kSmallCounts);
         g.Click(10);
         const game::Marno1 before = g.state;
-        g.state.ShipCount = {0, 5, 32767, 32767, 32767, 32767};
+        g.state.ShipCount = {.carriers = 32767,
+                             .cruisers = 32767,
+                             .frigates = 32767,
+                             .minesweepers = 32767,
+                             .depthCharges = 5};
         QString text;
         WhenModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -366,7 +375,7 @@ private slots:
 
     void fleetThatDoesNotFitAtStartUpChangesNothing() {
         Game g;
-        g.state.ShipCount = {0, 0, 0, 0, 0, 32767};
+        g.state.ShipCount = {.carriers = 32767};
         WhenModal([](QWidget* modal) { modal->close(); });
         g.main.MnuNewGame->trigger();
         QVERIFY(g.main.Label1->isVisible());

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "resources/pictures.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"

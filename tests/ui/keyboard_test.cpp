@@ -6,14 +6,14 @@
 #include <QTest>
 
 #include "board_picture.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "program_fixture.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
-#include "ui_test_support.h"
+#include "window_test_support.h"
 
 using test_support::WhenModal;
 using ui::MarnoMain;
@@ -35,7 +35,7 @@ constexpr const char* kFleet = "2........."
 struct Game : test_support::ProgramFixture {
     Game() : ProgramFixture(std::make_unique<platform::SeededRandom>(3)) {}
     void NewGame() {
-        state.ShipCount = {0, 1, 1, 0, 0, 0};
+        state.ShipCount = {.minesweepers = 1, .depthCharges = 1};
         state.HitsNeeded = 2;
         QVERIFY(QTest::qWaitForWindowActive(&main)); // F2 is the window's shortcut
         QTest::keyClick(&main, Qt::Key_F2);
@@ -141,10 +141,10 @@ private slots:
         g.Key(Qt::Key_Down); // onto the minesweeper's second cell, 11
         QTest::keyPress(g.Focus(), Qt::Key(key));
         QCOMPARE(g.Shown(11), g.main.aim->Picture().cacheKey());
-        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 1)); // a press is not a shot
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2)); // a press is not a shot
         QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1);      // auto-repeat would look like this
         QTest::keyRelease(g.Focus(), Qt::Key(key));
-        QCOMPARE(g.state.Board[11], game::kFired);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         // Once more on the fired cell: nothing happens, as with the mouse.
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(g.state.Board[11], game::kFired);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
     }
 

@@ -7,12 +7,12 @@
 #include <QTest>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "program_fixture.h"
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
-#include "ui_test_support.h"
+#include "window_test_support.h"
 
 using ui::MarnoMain;
 using ui::Program;
@@ -80,7 +80,11 @@ private slots:
         QVERIFY(!f.program.loser.Loaded() && !f.program.winner.Loaded());
 
         const game::Marno1& s = f.program.state;
-        QCOMPARE(s.ShipCount, (game::CountArray{0, 1, 4, 3, 2, 1}));
+        QCOMPARE(s.ShipCount, (game::Fleet{.carriers = 1,
+                                           .cruisers = 2,
+                                           .frigates = 3,
+                                           .minesweepers = 4,
+                                           .depthCharges = 1}));
         QCOMPARE(s.HitsNeeded, game::Int16(30));
         QCOMPARE(s.TotalHits, game::Int16(0));
         for (game::Int16 v : s.Board)
@@ -278,7 +282,7 @@ private slots:
     void pressOnAFiredCellChangesNothing() {
         Fixture f;
         f.main.MnuNewGame->trigger();
-        f.program.state.Board[42] = game::kFired;
+        f.program.state.Board[42] = game::kFiredCell;
         f.main.ShowCell(game::Frigate, 42);
         const qint64 shown = f.main.Picture2[42]->Picture().cacheKey();
         QTest::mousePress(f.main.Picture2[42], Qt::LeftButton, {}, QPoint(5, 5));
@@ -297,7 +301,7 @@ private slots:
         QTest::mousePress(window, Qt::LeftButton, {}, offset + TileCentre(f.main, 33));
         QTest::mouseMove(window, offset + TileCentre(f.main, 88));
         QTest::mouseRelease(window, Qt::LeftButton, {}, offset + TileCentre(f.main, 88));
-        QCOMPARE(s.Board[33], game::kFired);
+        QCOMPARE(s.Board[33], game::kFiredCell);
         QCOMPARE(s.Board[88], game::Int16(0));
         QCOMPARE(f.main.Picture2[33]->Picture().cacheKey(), f.main.cr->Picture().cacheKey());
         QCOMPARE(f.main.Picture2[88]->Picture().cacheKey(),

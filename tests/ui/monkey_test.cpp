@@ -28,8 +28,8 @@
 #include <QTimer>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
-#include "platform/numeric.h"
+#include "platform/forms/forms.h"
+#include "platform/numbers/numbers.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
@@ -323,7 +323,7 @@ private:
     void OnDown(int tile, int index, const std::function<void(int)>& down) {
         Expect(index == tile, "a tile reported another index");
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was pressed under a modal");
-        const bool live = state.Board[index] != game::kFired;
+        const bool live = state.Board[index] != game::kFiredCell;
         down(index);
         if (live)
             m_expected[index] = Look::Aim;
@@ -338,16 +338,16 @@ private:
         m_inShot = true;
         up(index);
         m_inShot = false;
-        if (value == game::kFired) {
+        if (value == game::kFiredCell) {
             Expect(m_results.empty(), "a shot at a fired cell showed a result window");
             return;
         }
         ++tally.shots;
-        Expect(state.Board[index] == game::kFired, "a shot left its cell unfired");
+        Expect(state.Board[index] == game::kFiredCell, "a shot left its cell unfired");
         m_expected[index] = Look::Piece;
         const int type = value / 10;
         std::vector<char> want;
-        if (value == game::kDepthCharge) {
+        if (value == game::kDepthChargeCell) {
             want.push_back('L');
         } else {
             if (type >= game::Minesweeper)
@@ -362,7 +362,7 @@ private:
                                       std::to_string(hitsNeeded) + ") showed the wrong result");
         if (!m_results.empty())
             for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
-                if (state.Board[i] != game::kFired)
+                if (state.Board[i] != game::kFiredCell)
                     m_expected[i] = Look::Piece;
         if (type >= game::Minesweeper) {
             const int hits = state.TypeHits[type];
@@ -403,13 +403,13 @@ private:
         m_dealt = state.Board;
         m_expected.fill(Look::Blank);
         m_totalHits = 0;
-        const game::CountArray& counts = state.ShipCount;
+        const game::Fleet& counts = state.ShipCount;
         Expect(state.TotalHits == 0 && state.TypeHits == game::CountArray{},
                "a new game left hits counted");
         // The board as dealt: exactly the pieces of the composition, nothing fired.
         std::array<int, 6> cells{};
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
-            if (state.Board[i] == game::kFired)
+            if (state.Board[i] == game::kFiredCell)
                 return Fail("a new game dealt a fired cell");
             ++cells[static_cast<std::size_t>(std::max<int>(0, state.Board[i] / 10))];
         }
@@ -457,7 +457,6 @@ private:
         ++m_configAttempts;
         QComboBox* boxes[] = {config.Combo1, config.Combo2, config.Combo3, config.Combo4,
                               config.Combo5};
-        constexpr int kTypeOfBox[] = {5, 4, 3, 2, 1};
         // Mostly small counts so that games happen; after a few refusals only those.
         const bool onlySane = m_configAttempts > 3;
         for (QComboBox* box : boxes) {
@@ -495,13 +494,15 @@ private:
             config.close(); // so does the close box
 
         // Whether the boxes fit 16 bits, by the runtime's own conversions.
-        game::CountArray counts = before.ShipCount;
+        game::Fleet counts = before.ShipCount;
+        game::Int16* const countOfBox[] = {&counts.carriers, &counts.cruisers, &counts.frigates,
+                                           &counts.minesweepers, &counts.depthCharges};
         bool fits = true;
         for (std::size_t b = 0; b < 5; ++b) {
             const auto count = platform::ToInt16(platform::TextToNumber(texts[b]));
             fits = fits && count.has_value();
             if (count)
-                counts[kTypeOfBox[b]] = *count;
+                *countOfBox[b] = *count;
         }
         const auto hitsNeeded = game::HitsNeededFor(counts);
         fits = fits && hitsNeeded.has_value();
@@ -640,7 +641,7 @@ private:
     }
 
     static bool ValidCell(game::Int16 v) {
-        return v == game::kFired || v == game::Water || v == game::kDepthCharge ||
+        return v == game::kFiredCell || v == game::Water || v == game::kDepthChargeCell ||
                (v >= 20 && v <= 21) || (v >= 30 && v <= 32) || (v >= 40 && v <= 43) ||
                (v >= 50 && v <= 54);
     }
@@ -656,7 +657,7 @@ private:
             if (i < game::kFirstCell || i > game::kLastCell) {
                 if (v != 0)
                     return Fail("Board(" + std::to_string(i) + ") = " + std::to_string(v));
-            } else if (!ValidCell(v) || (v != game::kFired && v != m_dealt[i])) {
+            } else if (!ValidCell(v) || (v != game::kFiredCell && v != m_dealt[i])) {
                 return Fail("Board(" + std::to_string(i) + ") = " + std::to_string(v) + ", dealt " +
                             std::to_string(m_dealt[i]));
             }
@@ -668,7 +669,7 @@ private:
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
             const platform::PictureBox& tile = *main.Picture2[i];
             const int type = m_dealt[i] / 10;
-            if (state.Board[i] == game::kFired)
+            if (state.Board[i] == game::kFiredCell)
                 ++fired[static_cast<std::size_t>(type)];
             qint64 want = 0;
             switch (m_expected[i]) {

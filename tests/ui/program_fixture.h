@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "board_picture.h"
-#include "platform/numeric.h"
+#include "platform/numbers/random.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
 
@@ -24,9 +24,9 @@ struct ProgramFixture {
     }
 
     // A new game from the menu, then a known fleet in place of the random one.
-    void NewGameWith(const char* picture, game::CountArray counts) {
-        state.ShipCount = counts;
-        state.HitsNeeded = *game::HitsNeededFor(counts);
+    void NewGameWith(const char* picture, const game::Fleet& fleet) {
+        state.ShipCount = fleet;
+        state.HitsNeeded = *game::HitsNeededFor(fleet);
         main.MnuNewGame->trigger();
         state.Board = BoardFromPicture(picture);
     }

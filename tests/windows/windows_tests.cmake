@@ -12,9 +12,10 @@ function(battleships_windows_tests)
            COMMAND python3 ${here}/icon_test.py ${arg_ZIP} ${PROJECT_SOURCE_DIR}/resources/icon.xpm)
   # The played test stops itself after 200 s, making the Wine prefix may take 240 s more.
   set_tests_properties(windows_played_test PROPERTIES TIMEOUT 480 RESOURCE_LOCK wine-prefix)
+  set_tests_properties(windows_played_test PROPERTIES LABELS "windows;e2e")
   set_tests_properties(windows_icon_test PROPERTIES TIMEOUT 60)
-  set_tests_properties(windows_played_test windows_icon_test PROPERTIES
-                       SKIP_RETURN_CODE 77 LABELS windows)
+  set_tests_properties(windows_icon_test PROPERTIES LABELS windows)
+  set_tests_properties(windows_played_test windows_icon_test PROPERTIES SKIP_RETURN_CODE 77)
   if(arg_FIXTURE)
     set_tests_properties(windows_played_test windows_icon_test PROPERTIES
                          FIXTURES_REQUIRED ${arg_FIXTURE})

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "platform/forms.h"
-#include "platform/numeric.h"
+#include "platform/forms/forms.h"
+#include "platform/numbers/numbers.h"
 #include "resources/pictures.h"
 
 namespace ui {
@@ -112,36 +112,35 @@ void Config::Form_Load() {
 void Config::Command1_Click() {
     QComboBox* boxes[] = {Combo1, Combo2, Combo3, Combo4, Combo5};
     QLabel* labels[] = {Label1, Label2, Label3, Label4, Label5};
-
-    // Everything is checked before anything is stored, so a refused entry leaves the game
-    // state exactly as it was.
-    game::CountArray counts = m_state.ShipCount;
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        const std::optional<game::Int16> count =
-            platform::ToInt16(platform::TextToNumber(boxes[i]->currentText().toStdString()));
-        if (!count) {
-            QMessageBox::warning(this, windowTitle(),
-                                 labels[i]->text() +
-                                     QStringLiteral(": enter a number from -32768 to 32767."));
-            boxes[i]->setFocus(Qt::OtherFocusReason);
-            boxes[i]->lineEdit()->selectAll();
-            return;
-        }
-        counts[kRows[i].type] = *count;
-    }
-    const std::optional<game::Int16> hitsNeeded = game::HitsNeededFor(counts);
-    if (!hitsNeeded) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The fleet is too large: the hits needed to win must "
-                                            "stay below 32768."));
-        Combo1->setFocus(Qt::OtherFocusReason);
-        Combo1->lineEdit()->selectAll();
+    const auto typed = [&](std::size_t row) {
+        return platform::TextToNumber(boxes[row]->currentText().toStdString());
+    };
+    const std::optional<game::FleetRefusal> refusal =
+        game::StoreFleet(m_state, {.carriers = typed(0),
+                                   .cruisers = typed(1),
+                                   .frigates = typed(2),
+                                   .minesweepers = typed(3),
+                                   .depthCharges = typed(4)});
+    if (!refusal) {
+        hide();
         return;
     }
 
-    hide();
-    m_state.ShipCount = counts;
-    m_state.HitsNeeded = *hitsNeeded;
+    std::size_t row = 0;
+    while (kRows[row].type != refusal->piece)
+        ++row;
+    QString message;
+    if (refusal->where == game::FleetRefusal::Where::Count)
+        message = labels[row]->text() + QStringLiteral(": enter a number from -32768 to 32767.");
+    else if (refusal->bound == game::FleetRefusal::Bound::Above)
+        message = QStringLiteral("The fleet is too large: the hits needed to win must stay below "
+                                 "32768.");
+    else
+        message = QStringLiteral("The fleet is too small: the hits needed to win must stay above "
+                                 "-32769.");
+    QMessageBox::warning(this, windowTitle(), message);
+    boxes[row]->setFocus(Qt::OtherFocusReason);
+    boxes[row]->lineEdit()->selectAll();
 }
 
 // The dialog cannot be left without applying: Escape and the close box act as "&Done".

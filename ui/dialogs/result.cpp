@@ -3,7 +3,7 @@
 
 #include <QCloseEvent>
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 
 #include <QCloseEvent>
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 #include "resources/pictures.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 namespace ui {
 

@@ -216,9 +216,9 @@ void MarnoMain::MnuScores_Click() {
 
 void MarnoMain::MnuNewGame_Click() {
     platform::SetMousePointer(platform::kHourglass);
-    // The fleet is placed before anything changes, so that a fleet that does not fit leaves the
-    // game on the board as it was. PlaceFleet writes the whole board, cleared entries included.
-    if (game::PlaceFleet(m_program.state, m_program.Random()) == game::Placement::DoesNotFit) {
+    // The fleet is placed before anything on screen changes, so that a fleet that does not fit
+    // leaves the game on the board as it was.
+    if (game::NewGame(m_program.state, m_program.NewGameDraws()) == game::Placement::DoesNotFit) {
         platform::SetMousePointer(platform::kDefaultPointer);
         QMessageBox::information(
             this, windowTitle(),
@@ -237,7 +237,7 @@ void MarnoMain::MnuNewGame_Click() {
 
 void MarnoMain::DeployFleet() {
     m_scale.Scale(*m_client, 1, 1, 11, 11);
-    game::Marno1& state = m_program.state;
+    const game::Marno1& state = m_program.state;
     for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
         m_program.scores().SetFigure(t,
                                      QString::fromStdString(game::ResetFigure(state.ShipCount[t])));
@@ -249,8 +249,6 @@ void MarnoMain::DeployFleet() {
     for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
         Picture2[i]->show();
     platform::SetMousePointer(platform::kDefaultPointer);
-    state.TotalHits = 0;
-    state.TypeHits.fill(0);
     m_boardShown = true;
     HideCursor();
     m_cursor = game::kFirstCell;
@@ -277,24 +275,24 @@ void MarnoMain::ShowCell(int type, int cellIndex) {
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
-    if (m_program.state.Board[index] == game::kFired)
+    if (game::IsFired(m_program.state.Board[index]))
         return;
     Picture2[index]->SetPicture(aim->Picture());
 }
 
 void MarnoMain::Picture2_MouseUp(int index) {
-    game::Marno1& state = m_program.state;
-    const game::Shot shot = game::FireAt(state, index);
-    if (shot.outcome == game::Outcome::Ignored)
+    const game::Shot shot = game::FireAt(m_program.state, index);
+    if (!shot.fired)
         return;
-    if (shot.outcome == game::Outcome::Ship)
-        m_program.scores().SetFigure(shot.type, QString::fromStdString(game::HitFigure(
-                                                    shot.sunk, state.ShipCount[shot.type])));
+    if (shot.ShipHit())
+        m_program.scores().SetFigure(
+            shot.type, QString::fromStdString(
+                           game::HitFigure(shot.sunk, m_program.state.ShipCount[shot.type])));
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
-    if (shot.lost || shot.won) {
-        platform::ShowModal(shot.lost ? static_cast<QDialog&>(m_program.loser())
-                                      : static_cast<QDialog&>(m_program.winner()));
+    if (shot.Lost() || shot.won) {
+        platform::ShowModal(shot.Lost() ? static_cast<QDialog&>(m_program.loser())
+                                        : static_cast<QDialog&>(m_program.winner()));
         RevealFleet();
         // Back to the board, so that keyboard play goes on.
         activateWindow();

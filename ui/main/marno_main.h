@@ -6,7 +6,7 @@
 #include <QMainWindow>
 
 #include "game/marno1.h"
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 class QAction;
 class QLabel;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/forms.h"
+#include "platform/forms/forms.h"
 
 #include <cmath>
 
