@@ -17,7 +17,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(BATTLESHIPS_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+  include(${CMAKE_CURRENT_LIST_DIR}/WinePrefix.cmake)
   set(emulator ${PROJECT_SOURCE_DIR}/tests/windows/wine-run --prefix ${BATTLESHIPS_WINEPREFIX})
   foreach(dir IN LISTS BATTLESHIPS_MINGW_DLL_DIRS)
     list(APPEND emulator --dll-dir ${dir})

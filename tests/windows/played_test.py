@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The Windows program, unpacked from its zip, played under Wine on a private Xvfb server.
 
-The program runs with nothing but what the zip brings (no DLL search path into the build), in a
-Wine prefix of the build's own. Judged from screenshots as the Linux end-to-end test judges
+The program runs with nothing but what the zip brings (no DLL search path into the build), in
+the machine's Wine prefix for the tests. Judged from screenshots as the Linux end-to-end test judges
 them: the main window with its caption at its place and the red titles on the blue board; F2
 shows 100 blank tiles; a click fires at a tile and it shows what it held; File > Configure opens
 the dialog at its place and its Done button closes it; File > Exit ends the program with exit
@@ -31,7 +31,8 @@ from wine_support import Wine, skip, unpack  # noqa: E402
 
 TOOLS = ("Xvfb", "xdotool", "import")
 START_TIMEOUT = 90  # seconds: Wine's first start of a program in a prefix loads much
-OVERALL_TIMEOUT = 200  # below the ctest TIMEOUT (which also covers making the prefix)
+OVERALL_TIMEOUT = 200  # below the ctest TIMEOUT, which also covers making the prefix or
+# waiting for another test to give it up
 DISMISS_KEY = {"Bad luck": "alt+n", "Congratulations": "alt+h"}
 
 
@@ -164,12 +165,9 @@ def main():
         if shutil.which(tool) is None:
             skip(f"{tool} is missing (tools/install-deps installs it)")
     wine = Wine(prefix)
-    try:
-        wine.ensure_prefix()
+    with wine.locked():
         sys.argv[1:] = [zip_path]  # run_test takes the program's path as its one argument
         run_test(__doc__, TOOLS, Played(wine), OVERALL_TIMEOUT)
-    finally:
-        wine.stop()
 
 
 if __name__ == "__main__":

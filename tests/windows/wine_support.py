@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""Running the Windows build under Wine for the tests: a Wine prefix of the build's own (made
-once; Wine's first start takes long), the environment for it, the program unpacked from its zip,
-and a skip that ctest reports as such."""
+"""Running the Windows build under Wine for the tests: one Wine prefix for the machine (made
+once, as Wine's first start takes long and the prefix is large), held by one test at a time, the
+environment for it, the program unpacked from its zip, and a skip that ctest reports as such."""
 
+import contextlib
 import fcntl
 import os
 import shutil
@@ -62,36 +63,39 @@ class Wine:
         for name in ("QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"):
             self.env.pop(name, None)
 
-    def ensure_prefix(self, display=None):
-        """Makes the prefix on first use; several tests may ask at once, one makes it."""
-        marker = self.prefix / ".battleships-ready"
-        if marker.exists():
-            return
+    @contextlib.contextmanager
+    def locked(self):
+        """Holds the prefix for one test, made first if it is not there: the builds of one
+        machine share it, and a test ends every Wine process of the prefix when it is done."""
         self.prefix.parent.mkdir(parents=True, exist_ok=True)
         Path(self.env["HOME"]).mkdir(parents=True, exist_ok=True)
         with open(str(self.prefix) + ".lock", "w") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if marker.exists():
-                return
-            shutil.rmtree(self.prefix, ignore_errors=True)  # a half-made one from a killed run
-            # Not on stdout, which may be the output a test judges.
-            print(f"# making the Wine prefix {self.prefix} (once)", file=sys.stderr, flush=True)
-            env = dict(self.env)
-            if display:
-                env["DISPLAY"] = display
-            else:
-                env.pop("DISPLAY", None)
             try:
-                subprocess.run([self.program, "wineboot", "--init"], env=env, timeout=PREFIX_TIMEOUT,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, check=True)
-                # wineboot returns before the prefix's services have finished with the registry.
-                subprocess.run([self.wineserver, "--wait"], env=env, timeout=PREFIX_TIMEOUT,
-                               check=True)
-            except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+                self._ensure_prefix()
+                yield self
+            finally:
                 self.stop()
-                raise RuntimeError(f"Wine could not make its prefix: {error}") from error
-            marker.touch()
+
+    def _ensure_prefix(self):
+        marker = self.prefix / ".battleships-ready"
+        if marker.exists():
+            return
+        shutil.rmtree(self.prefix, ignore_errors=True)  # a half-made one from a killed run
+        # Not on stdout, which may be the output a test judges.
+        print(f"# making the Wine prefix {self.prefix} (once)", file=sys.stderr, flush=True)
+        env = dict(self.env)
+        env.pop("DISPLAY", None)
+        try:
+            subprocess.run([self.program, "wineboot", "--init"], env=env, timeout=PREFIX_TIMEOUT,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=True)
+            # wineboot returns before the prefix's services have finished with the registry.
+            subprocess.run([self.wineserver, "--wait"], env=env, timeout=PREFIX_TIMEOUT,
+                           check=True)
+        except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+            raise RuntimeError(f"Wine could not make its prefix: {error}") from error
+        marker.touch()
 
     def command(self, program, *args):
         return [self.program, str(program), *args]
