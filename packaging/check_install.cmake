@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR, as a package build does, and checks that the
-# program, the desktop entry, the AppStream metadata and every icon land where desktops look.
-# -DBUILD_DIR, -DCONFIG, -DWORK_DIR, -DAPP_ID, -DICON_SIZES=32,48,..., -DBINDIR, -DDATADIR
+# program, the desktop entry, the AppStream metadata, every icon and the manual page land where
+# desktops and man look.
+# -DBUILD_DIR, -DCONFIG, -DWORK_DIR, -DAPP_ID, -DICON_SIZES=32,48,..., -DBINDIR, -DDATADIR,
+# -DMANDIR, and -DMAN (the man program, to render the page; optional)
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -25,7 +27,8 @@ endmacro()
 
 foreach(path IN ITEMS ${BINDIR}/battleships
                       ${DATADIR}/applications/${APP_ID}.desktop
-                      ${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
+                      ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
+                      ${MANDIR}/man6/battleships.6)
   if(NOT EXISTS ${root}/${path} OR IS_DIRECTORY ${root}/${path})
     fail("missing ${path}")
   endif()
@@ -63,6 +66,27 @@ foreach(size IN LISTS sizes)
     fail("${icon} is ${width}x${height}")
   endif()
 endforeach()
+
+# The manual page: the game's own, in section 6, and free of roff mistakes (man reports them on
+# its error output, as lintian would in the package).
+set(manual ${root}/${MANDIR}/man6/battleships.6)
+if(EXISTS ${manual})
+  file(STRINGS ${manual} title REGEX "^\\.TH ")
+  if(NOT title MATCHES "^\\.TH BATTLESHIPS 6 ")
+    fail("${MANDIR}/man6/battleships.6 has the title line \"${title}\"")
+  endif()
+  if(MAN)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80
+              ${MAN} --warnings -E UTF-8 -l ${manual}
+      RESULT_VARIABLE result OUTPUT_VARIABLE rendered ERROR_VARIABLE warnings)
+    if(NOT result EQUAL 0 OR warnings)
+      fail("man -l ${MANDIR}/man6/battleships.6 (${result}): ${warnings}")
+    elseif(NOT rendered MATCHES "NAME\n[ \n]*battleships +- +find")
+      fail("the rendered manual page has no NAME line for battleships:\n${rendered}")
+    endif()
+  endif()
+endif()
 
 if(failures)
   list(JOIN failures "\n  " text)

@@ -16,6 +16,14 @@ QImage PictureImage(const QString& name) {
     return reader.read();
 }
 
-QPixmap Picture(const QString& name) { return QPixmap::fromImage(PictureImage(name)); }
+QPixmap Picture(const QString& name) {
+    return QPixmap::fromImage(PictureImage(name));
+}
+
+const QPixmap& StoredPicture::Picture() const {
+    if (m_picture.isNull())
+        m_picture = resources::Picture(QString::fromLatin1(m_name));
+    return m_picture;
+}
 
 } // namespace resources

@@ -13,4 +13,16 @@ QString PicturePath(const QString& name);
 QImage PictureImage(const QString& name);
 QPixmap Picture(const QString& name);
 
+// One of the pictures, decoded when it is first asked for and kept from then on, so that start-up
+// decodes none that it does not draw.
+class StoredPicture {
+public:
+    explicit StoredPicture(const char* name) : m_name(name) {}
+    const QPixmap& Picture() const;
+
+private:
+    const char* m_name;
+    mutable QPixmap m_picture;
+};
+
 } // namespace resources

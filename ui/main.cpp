@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include "platform/forms/forms.h"
@@ -10,9 +11,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Battleships"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.battleships_dravel.Battleships"));
-    platform::InstallFontSubstitutions();
+    platform::SetUpForms();
 
     ui::Program program;
+    QObject::connect(&program.marnoMain(), &ui::MarnoMain::EndRequested, &app,
+                     &QCoreApplication::quit);
     program.marnoMain().show();
     return QApplication::exec();
 }

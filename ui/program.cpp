@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/program.h"
 
+#include <QAction>
+
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
@@ -13,12 +15,11 @@ Program::Program(std::unique_ptr<platform::RandomSource> random)
     : marnoMain([this] { return std::make_unique<MarnoMain>(*this); }),
       config([this] { return std::make_unique<Config>(state); }), scores([this] {
           auto window = std::make_unique<Scores>();
-          // A close request from the window manager does what unchecking "Show Scores" does,
-          // so the window is on screen exactly when the item is checked.
-          window->CloseRequested = [this] {
-              if (marnoMain().MnuScores->isChecked())
-                  marnoMain().MnuScores_Click();
-          };
+          // Escape or a close request clears "Show Scores" as a click on it would, so that from
+          // the first new game on the scorecard is on screen exactly when the item is checked.
+          QAction* item = marnoMain().MnuScores;
+          QObject::connect(window.get(), &QDialog::rejected, item,
+                           [item] { item->setChecked(false); });
           return window;
       }),
       loser([] { return std::make_unique<Loser>(); }),

@@ -32,8 +32,8 @@ public:
     // The draws for the new game about to be placed.
     platform::RandomSource& NewGameDraws();
 
-    platform::FormSlot<MarnoMain> marnoMain;
-    platform::FormSlot<Config> config;
+    platform::FormSlot<MarnoMain, platform::LoadStep::FormLoad> marnoMain;
+    platform::FormSlot<Config, platform::LoadStep::FormLoad> config;
     platform::FormSlot<Scores> scores;
     platform::FormSlot<Loser> loser;
     platform::FormSlot<Winner> winner;

@@ -16,10 +16,11 @@ int main(int argc, char* argv[]) {
     const auto mainStart = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Battleships"));
-    platform::InstallFontSubstitutions();
+    platform::SetUpForms();
 
     ui::Program program;
     ui::MarnoMain& window = program.marnoMain();
+    QObject::connect(&window, &ui::MarnoMain::EndRequested, &app, &QCoreApplication::quit);
     bench::FrameReport report(window, mainStart, [&window] { window.MnuNewGame->trigger(); });
     window.show();
     return QApplication::exec();

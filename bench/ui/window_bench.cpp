@@ -205,7 +205,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Battleships"));
-    platform::InstallFontSubstitutions();
+    platform::SetUpForms();
 
     Game game;
     g_game = &game;

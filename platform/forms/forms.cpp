@@ -5,8 +5,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -32,8 +30,6 @@ const QString kFormFace = QStringLiteral("MS Sans Serif");
 constexpr double kUnhintedPoints = 12;
 QString g_formFamily = kFormFace;
 
-} // namespace
-
 void InstallFontSubstitutions() {
     QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
     // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on
@@ -44,6 +40,8 @@ void InstallFontSubstitutions() {
                        ? kFormFace
                        : QFont::substitute(kFormFace);
 }
+
+} // namespace
 
 QFont FormFont(double points, bool bold) {
     QFont font(g_formFamily);
@@ -90,13 +88,11 @@ Qt::WindowFlags FixedWindowFlags(bool closeBox) {
     return flags;
 }
 
-void ShowModal(QDialog& dialog) {
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.exec();
-}
-
-void ShowModeless(QWidget& window) {
-    window.show();
+void ShowMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                 const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setFont(FormFont());
+    box.exec();
 }
 
 void ScaleMode::Scale(const QWidget& container, double x1, double y1, double x2, double y2) {
@@ -154,13 +150,13 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
 
 } // namespace
 
+void SetUpForms() {
+    InstallFontSubstitutions();
+    QAccessible::installFactory(MakeAccessible);
+}
+
 PictureBox::PictureBox(QWidget* parent, int index, bool border)
     : QWidget(parent), m_index(index), m_border(border) {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(MakeAccessible);
-        return true;
-    }();
-    (void)accessibleInstalled;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -247,38 +243,12 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
         MouseUp(m_index);
 }
 
-namespace {
-
-int g_pointer = kDefaultPointer;
-std::function<void()> g_endProgram;
-
-} // namespace
-
-void SetMousePointer(int pointer) {
-    if (pointer == g_pointer)
-        return;
-    if (g_pointer == kHourglass)
-        QGuiApplication::restoreOverrideCursor();
-    if (pointer == kHourglass)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    g_pointer = pointer;
+Hourglass::Hourglass() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-int MousePointer() {
-    return g_pointer;
-}
-
-void EndProgram() {
-    if (g_endProgram) {
-        g_endProgram();
-        return;
-    }
-    // Leaves every event loop, nested modal ones included; main() then returns.
-    QCoreApplication::exit(0);
-}
-
-void SetEndProgramHandler(std::function<void()> handler) {
-    g_endProgram = std::move(handler);
+Hourglass::~Hourglass() {
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A thin forms layer over Qt Widgets: windows made once on first use, modal display that
-// returns when the window is hidden, twip geometry, Scale/Move, control arrays, picture boxes,
-// the screen's mouse pointer and the end of the program. Nothing here knows the game.
+// What the windows need beyond Qt Widgets: twip geometry, the form font, fixed window flags,
+// windows made once on first use, Scale/Move, control arrays, picture boxes with their screen
+// reader interface, and the hourglass pointer. Nothing here knows the game.
 #pragma once
 
 #include <array>
@@ -9,9 +9,9 @@
 #include <memory>
 
 #include <QColor>
-#include <QDialog>
 #include <QFont>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -25,17 +25,17 @@ int Px(double twips);
 QRect TwipsRect(int left, int top, int width, int height);
 QSize TwipsSize(int width, int height);
 
-inline const QColor kBlue{0, 0, 255};
-inline const QColor kRed{255, 0, 0};
-inline const QColor kMagenta{255, 0, 255};
-
-// "MS Sans Serif" is the windows' face; where it does not exist it maps to a metric-close one.
-// Call once the application object exists, before any window is made.
-void InstallFontSubstitutions();
+// What the windows take from the platform, set up once the application object exists and
+// before any window is made: "MS Sans Serif", the windows' face, mapped to a metric-close one
+// where it does not exist, and the picture box's interface for screen readers.
+void SetUpForms();
 QFont FormFont(double points = 8.25, bool bold = true);
 
-// A window that exists at most once: made, and its Form_Load run, on first access.
-template <class T> class FormSlot {
+// Whether a window has a load step, Form_Load, that runs once, when the window is made.
+enum class LoadStep { None, FormLoad };
+
+// A window that exists at most once: made, and its load step run, on first access.
+template <class T, LoadStep Load = LoadStep::None> class FormSlot {
 public:
     using Factory = std::function<std::unique_ptr<T>()>;
     explicit FormSlot(Factory make) : m_make(std::move(make)) {}
@@ -43,7 +43,7 @@ public:
     T& operator()() {
         if (!m_form) {
             m_form = m_make();
-            if constexpr (requires(T & form) { form.Form_Load(); })
+            if constexpr (Load == LoadStep::FormLoad)
                 m_form->Form_Load();
         }
         return *m_form;
@@ -68,11 +68,10 @@ void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, i
 // box), no minimise or maximise box.
 Qt::WindowFlags FixedWindowFlags(bool closeBox);
 
-// Show with the modal flag: returns once the dialog has been hidden again; the other windows
-// take no input meanwhile.
-void ShowModal(QDialog& dialog);
-// Show without the modal flag: returns at once.
-void ShowModeless(QWidget& window);
+// A message box with an OK button, shown modally in the windows' font: a message box, being a
+// window, takes the platform's font rather than its parent's. Returns once it is dismissed.
+void ShowMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                 const QString& text);
 
 // Scale (x1, y1)-(x2, y2) of a container's client area, and Move of its children in those units.
 class ScaleMode {
@@ -136,17 +135,17 @@ private:
     bool m_focusFrame = false;
     mutable QPixmap m_picture;
     mutable std::function<QPixmap()> m_load;
-    QColor m_backColor = kBlue;
+    QColor m_backColor = Qt::blue;
 };
 
-// The screen's mouse pointer: 0 the default, 11 the hourglass over all the program's windows.
-inline constexpr int kDefaultPointer = 0;
-inline constexpr int kHourglass = 11;
-void SetMousePointer(int pointer);
-int MousePointer();
-
-// Ends the program at once. Tests replace the handler to observe it.
-void EndProgram();
-void SetEndProgramHandler(std::function<void()> handler);
+// The screen's mouse pointer 11, the hourglass over all the program's windows, for as long as
+// the guard lives; the pointer from before it (0, the default) comes back when it goes.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
 
 } // namespace platform

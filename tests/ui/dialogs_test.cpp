@@ -12,10 +12,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -88,7 +90,7 @@ bool RunModal(QDialog& dialog, const std::function<void()>& act) {
             act();
         dialog.hide();
     });
-    platform::ShowModal(dialog);
+    dialog.exec();
     return ran && !QTest::currentTestFailed();
 }
 
@@ -104,7 +106,7 @@ void RequestClose(QWidget& window) {
 }
 
 std::array<QComboBox*, 5> Boxes(ui::Config& config) {
-    return {config.Combo1, config.Combo2, config.Combo3, config.Combo4, config.Combo5};
+    return {config.Combo[1], config.Combo[2], config.Combo[3], config.Combo[4], config.Combo[5]};
 }
 
 // Replaces the box's text by typing, as the player does: click, select all, type.
@@ -217,10 +219,14 @@ private slots:
     void configLeavesOnlyByApplying();
     void configReopenKeepsTexts();
     void configTabOrder();
+    void configListHighlightsTheCount_data();
+    void configListHighlightsTheCount();
+
+    void unexpectedModalFailsAndIsHidden();
 };
 
 void DialogsTest::initTestCase() {
-    platform::InstallFontSubstitutions();
+    test_support::SetUpWindowTests();
     QVERIFY(!resources::Picture(QStringLiteral("icon")).isNull());
 }
 
@@ -429,29 +435,29 @@ void DialogsTest::scoresTakesNoFocus() {
 
 void DialogsTest::scoresCloseRequest_data() {
     QTest::addColumn<bool>("escape");
-    QTest::addColumn<bool>("handler");
-    QTest::newRow("close box, main window decides") << false << true;
-    QTest::newRow("Escape, main window decides") << true << true;
-    QTest::newRow("close box, no handler") << false << false;
-    QTest::newRow("Escape, no handler") << true << false;
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape") << true;
 }
 
+// The scorecard hides and says it was rejected, which is what the main window's check mark
+// follows; it opens again as it was.
 void DialogsTest::scoresCloseRequest() {
     QFETCH(bool, escape);
-    QFETCH(bool, handler);
 
     ui::Scores scores;
-    int requests = 0;
-    if (handler)
-        scores.CloseRequested = [&] { ++requests; };
+    scores.SetFigure(3, QStringLiteral(" 1 /  3"));
+    QSignalSpy rejected(&scores, &QDialog::rejected);
     scores.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scores));
     if (escape)
         QTest::keyClick(KeyTarget(scores), Qt::Key_Escape);
     else
         RequestClose(scores);
-    QCOMPARE(requests, handler ? 1 : 0);
-    QCOMPARE(scores.isVisible(), handler);
+    QVERIFY(!scores.isVisible());
+    QCOMPARE(rejected.count(), 1);
+    scores.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scores));
+    QCOMPARE(scores.hits(3)->text(), QStringLiteral(" 1 /  3"));
 }
 
 void DialogsTest::dismiss_data() {
@@ -534,8 +540,8 @@ void DialogsTest::aboutLayout() {
     QVERIFY2(test_support::DrawnInFormFace(title), qPrintable(QFontInfo(title).family()));
     QCOMPARE(title.pointSizeF(), 13.5);
     QVERIFY(title.bold());
-    QCOMPARE(about.Label1->palette().color(QPalette::WindowText), platform::kBlue);
-    QCOMPARE(about.Label2->palette().color(QPalette::WindowText), platform::kMagenta);
+    QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(about.Label2->palette().color(QPalette::WindowText), QColor(255, 0, 255));
     const QColor system = QApplication::palette(about.Label3).color(QPalette::WindowText);
     for (QLabel* plain : {about.Label3, about.Label4, about.Label5})
         QCOMPARE(plain->palette().color(QPalette::WindowText), system);
@@ -702,6 +708,7 @@ void DialogsTest::configRefuses() {
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QWidget* parent = nullptr;
+        QFont font;
     };
     auto seen = std::make_shared<Seen>();
 
@@ -717,6 +724,7 @@ void DialogsTest::configRefuses() {
             seen->text = warning->text();
             seen->icon = warning->icon();
             seen->parent = warning->parentWidget();
+            seen->font = warning->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font();
             QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
         });
         QTest::mouseClick(config.Command1, Qt::LeftButton);
@@ -733,6 +741,9 @@ void DialogsTest::configRefuses() {
     QCOMPARE(seen->text, message);
     QCOMPARE(seen->icon, QMessageBox::Warning);
     QCOMPARE(seen->parent, &config);
+    QVERIFY2(test_support::DrawnInFormFace(seen->font), qPrintable(QFontInfo(seen->font).family()));
+    QCOMPARE(seen->font.pointSizeF(), 8.25);
+    QVERIFY(seen->font.bold());
 }
 
 void DialogsTest::configLeavesOnlyByApplying_data() {
@@ -752,7 +763,7 @@ void DialogsTest::configLeavesOnlyByApplying() {
 
     const auto leave = [&] {
         QVERIFY(QTest::qWaitForWindowActive(&config));
-        Type(*config.Combo1, QStringLiteral("7"));
+        Type(*config.Combo[1], QStringLiteral("7"));
         if (way == QLatin1String("Escape"))
             QTest::keyClick(KeyTarget(config), Qt::Key_Escape);
         else if (way == QLatin1String("close box"))
@@ -765,7 +776,7 @@ void DialogsTest::configLeavesOnlyByApplying() {
     QCOMPARE(Counts(state), (QList<int>{1, 4, 3, 2, 7}));
     QCOMPARE(int(state.HitsNeeded), 60);
     // Enter never makes the typed text a new list item.
-    QCOMPARE(ItemsOf(*config.Combo1), kListItems[0]);
+    QCOMPARE(ItemsOf(*config.Combo[1]), kListItems[0]);
 }
 
 // Hidden, never rebuilt: the boxes come back as typed, blanks of the load step included, and
@@ -777,8 +788,8 @@ void DialogsTest::configReopenKeepsTexts() {
     config.Form_Load();
 
     const auto first = [&] {
-        Choose(*config.Combo1, QStringLiteral("2"));
-        Type(*config.Combo2, QStringLiteral("2.5"));
+        Choose(*config.Combo[1], QStringLiteral("2"));
+        Type(*config.Combo[2], QStringLiteral("2.5"));
         QTest::mouseClick(config.Command1, Qt::LeftButton);
     };
     QVERIFY(RunModal(config, first));
@@ -814,10 +825,90 @@ void DialogsTest::configTabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(config.Command1->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY(config.Combo5->hasFocus());
+        QVERIFY(config.Combo[5]->hasFocus());
         QTest::keyClick(KeyTarget(config), Qt::Key_Escape);
     };
     QVERIFY(RunModal(config, walk));
+}
+
+void DialogsTest::configListHighlightsTheCount_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");        // typed; null: the text of the load step
+    QTest::addColumn<QString>("highlighted"); // null: no item
+    QTest::newRow("' 2' of the load step") << 2 << QString() << "2";
+    QTest::newRow("' 4' of the load step") << 4 << QString() << "4";
+    QTest::newRow("typed 4") << 3 << "4"
+                             << "4";
+    QTest::newRow("2.5 reads 2") << 2 << "2.5"
+                                 << "2";
+    QTest::newRow("3.5 reads 4") << 2 << "3.5"
+                                 << "4";
+    QTest::newRow("letters read 0") << 5 << "abc"
+                                    << "0";
+    QTest::newRow("a count without an item") << 1 << "7" << QString();
+    QTest::newRow("a count outside 16 bits") << 4 << "99999" << QString();
+}
+
+// The opened list shows where the box's count stands among the suggestions; closing it with
+// Escape leaves the text as it was.
+void DialogsTest::configListHighlightsTheCount() {
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, highlighted);
+
+    game::Marno1 state;
+    game::SetDefaults(state);
+    ui::Config config(state);
+    config.Form_Load();
+    QComboBox& combo = *config.Combo[box];
+
+    const auto look = [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&config));
+        if (!text.isNull())
+            Type(combo, text);
+        const QString before = combo.currentText();
+        QTest::mouseClick(combo.lineEdit(), Qt::LeftButton);
+        QTest::keyClick(&combo, Qt::Key_F4);
+        QAbstractItemView* view = combo.view();
+        QTRY_VERIFY(view->isVisible());
+        const QModelIndex current = view->currentIndex();
+        if (highlighted.isNull())
+            QVERIFY2(!current.isValid(), qPrintable(current.data().toString()));
+        else
+            QCOMPARE(current.data().toString(), highlighted);
+        QCOMPARE(view->selectionModel()->isSelected(current), current.isValid());
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo.currentText(), before);
+    };
+    QVERIFY(RunModal(config, look));
+}
+
+// The refusal box that a fault would leave waiting inside "&Done" is reported and hidden, so
+// that the handler returns and the test goes on to fail instead of hanging.
+void DialogsTest::unexpectedModalFailsAndIsHidden() {
+    game::Marno1 state;
+    game::SetDefaults(state);
+    ui::Config config(state);
+    config.Form_Load();
+
+    QStringList reports;
+    test_support::ReportUnexpectedModalsTo([&](const QString& what) { reports << what; });
+    const auto refuse = [&] {
+        Type(*config.Combo[1], QStringLiteral("40000"));
+        QTest::mouseClick(config.Command1, Qt::LeftButton); // no action waits for the box
+        QVERIFY(config.isVisible());
+        QVERIFY(QApplication::activeModalWidget() == &config);
+        QTest::mouseClick(config.Command1, Qt::LeftButton); // a box nobody expects, again
+    };
+    const bool ran = RunModal(config, refuse);
+    test_support::ReportUnexpectedModalsTo(nullptr);
+    QVERIFY(ran);
+    const QString expected = QStringLiteral(
+        "a modal window that no test expected: \"Configure Battleships\", saying \"Aircraft "
+        "Carriers: enter a number from -32768 to 32767.\"");
+    QCOMPARE(reports, (QStringList{expected, expected}));
+    QCOMPARE(state.ShipCount.carriers, game::Int16(1));
 }
 
 QTEST_MAIN(DialogsTest)

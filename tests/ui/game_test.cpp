@@ -3,10 +3,12 @@
 // reveal, the scorecard and the configuration dialog as the main window uses them.
 #include <QAction>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "board_picture.h"
 #include "game/marno1.h"
@@ -32,11 +34,14 @@ class SpyRandom : public platform::SeededRandom {
 public:
     SpyRandom() : SeededRandom(11) {}
     float Next() override {
-        if (pointerDuringPlacement < 0)
-            pointerDuringPlacement = platform::MousePointer();
+        if (!drawn) {
+            drawn = true;
+            hourglassDuringPlacement = test_support::HourglassShown();
+        }
         return SeededRandom::Next();
     }
-    int pointerDuringPlacement = -1;
+    bool drawn = false;
+    bool hourglassDuringPlacement = false;
 };
 
 // One minesweeper at the top left, a frigate in column 3, a depth charge at column 10 row 10.
@@ -79,15 +84,16 @@ class GameTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void initTestCase() { test_support::SetUpWindowTests(); }
     void cleanup() { test_support::CancelModalActions(); }
 
     void newGameFromStartUp() {
         Game g;
         QVERIFY(!g.program.scores.Loaded());
         QTest::keyClick(&g.main, Qt::Key_F2);
-        QCOMPARE(g.random->pointerDuringPlacement, platform::kHourglass);
-        QCOMPARE(platform::MousePointer(), platform::kDefaultPointer);
+        QVERIFY(g.random->drawn);
+        QVERIFY(g.random->hourglassDuringPlacement);
+        QVERIFY(test_support::DefaultPointer());
         QVERIFY(!g.main.Label1->isVisible());
         QVERIFY(!g.main.Label2->isVisible());
         QVERIFY(g.program.scores().isVisible());
@@ -139,13 +145,38 @@ private slots:
         QVERIFY(g.program.scores().isVisible());
     }
 
+    void scoresCloseRequestUnchecksTheItem_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("close()") << "close()";
+        QTest::newRow("Escape") << "Escape";
+    }
+
+    // Leaving the scorecard clears the check mark, as the menu would; the next click on the
+    // item checks it and brings the scorecard back.
     void scoresCloseRequestUnchecksTheItem() {
+        QFETCH(QString, way);
         Game g;
         g.main.MnuNewGame->trigger();
-        QVERIFY(g.program.scores().isVisible());
-        g.program.scores().close();
-        QVERIFY(!g.program.scores().isVisible());
+        ui::Scores& scores = g.program.scores();
+        QVERIFY(scores.isVisible());
+        if (way == QLatin1String("close box")) {
+            scores.windowHandle()->close();
+        } else if (way == QLatin1String("close()")) {
+            scores.close();
+        } else {
+            scores.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&scores));
+            QTest::keyClick(&scores, Qt::Key_Escape);
+        }
+        QVERIFY(!scores.isVisible());
         QVERIFY(!g.main.MnuScores->isChecked());
+        g.main.MnuScores->trigger();
+        QVERIFY(g.main.MnuScores->isChecked());
+        QVERIFY(scores.isVisible());
+        g.main.MnuScores->trigger();
+        QVERIFY(!g.main.MnuScores->isChecked());
+        QVERIFY(!scores.isVisible());
     }
 
     void hitsWhileHiddenAppearWhenShown() {
@@ -198,7 +229,7 @@ private slots:
         QCOMPARE(g.state.TotalHits, before.TotalHits);
         QCOMPARE(g.state.TypeHits, before.TypeHits);
         QCOMPARE(g.Figure(2), figure);
-        QCOMPARE(g.Shown(10), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(10), g.main.ms.Picture().cacheKey());
     }
 
     void lossShowsLoserThenReveals() {
@@ -210,7 +241,7 @@ private slots:
             QCOMPARE(modal, static_cast<QWidget*>(&g.program.loser()));
             QCOMPARE(modal->windowTitle(), QStringLiteral("Bad luck"));
             // The fatal piece is already on the board; nothing else is uncovered yet.
-            QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey());
+            QCOMPARE(g.Shown(109), g.main.dc.Picture().cacheKey());
             QCOMPARE(g.state.Board[109], game::kFiredCell);
             QCOMPARE(g.Shown(11), g.Blank());
             QCOMPARE(g.Shown(55), g.Blank());
@@ -221,8 +252,8 @@ private slots:
         QVERIFY(!g.program.loser().isVisible());
         QCOMPARE(g.state.TotalHits, game::Int16(1)); // a loss keeps the count
         // Revealed: every unfired cell shows its content and stays live.
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
-        QCOMPARE(g.Shown(30), g.main.fr->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
+        QCOMPARE(g.Shown(30), g.main.fr.Picture().cacheKey());
         QVERIFY(g.main.Picture2[55]->Picture().isNull());
         QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2));
         QVERIFY(!g.program.winner.Loaded());
@@ -239,13 +270,55 @@ private slots:
             QCOMPARE(modal, static_cast<QWidget*>(&g.program.winner()));
             QCOMPARE(g.state.TotalHits, game::Int16(0));      // reset before the window
             QCOMPARE(g.Figure(3), QStringLiteral(" 1 /  1")); // written before it, too
-            QCOMPARE(g.Shown(32), g.main.fr->Picture().cacheKey());
+            QCOMPARE(g.Shown(32), g.main.fr.Picture().cacheKey());
             QCOMPARE(g.Shown(109), g.Blank()); // not revealed yet
             checked = true;
         });
         g.Click(32);
         QVERIFY(checked);
-        QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey());
+        QCOMPARE(g.Shown(109), g.main.dc.Picture().cacheKey());
+    }
+
+    void resultWindowLeftAnyWayThenReveals_data() {
+        QTest::addColumn<int>("cell"); // the shot that ends the game
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"button", "Escape", "close box"}) {
+            QTest::addRow("Bad luck, %s", way) << 109 << "Bad luck" << way;
+            QTest::addRow("Congratulations, %s", way) << 32 << "Congratulations" << way;
+        }
+    }
+
+    // However the result window is left, its modal display ends and the reveal follows.
+    void resultWindowLeftAnyWayThenReveals() {
+        QFETCH(int, cell);
+        QFETCH(QString, window);
+        QFETCH(QString, way);
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        for (int hit : {10, 11, 30, 31})
+            g.Click(hit);
+        QString title;
+        bool revealedEarly = true;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            revealedEarly = g.Shown(55) != g.Blank();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            if (way == QLatin1String("button"))
+                QTest::mouseClick(modal->findChild<QPushButton*>(), Qt::LeftButton);
+            else if (way == QLatin1String("Escape"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                modal->windowHandle()->close();
+            QVERIFY(!modal->isVisible());
+        });
+        g.Click(cell);
+        QCOMPARE(title, window);
+        QVERIFY(!revealedEarly);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(g.main.Picture2[55]->Picture().isNull()); // water, revealed
+        QCOMPARE(g.Shown(cell == 109 ? 32 : 109),
+                 (cell == 109 ? g.main.fr : g.main.dc).Picture().cacheKey());
     }
 
     void depthChargeBeatsAReachedWin() {
@@ -308,7 +381,7 @@ private slots:
         WhenModal([](QWidget* modal) {
             auto* config = qobject_cast<ui::Config*>(modal);
             QVERIFY(config);
-            config->Combo3->setEditText(QStringLiteral("4"));
+            config->Combo[3]->setEditText(QStringLiteral("4"));
             config->Command1->click();
         });
         g.main.MnuConfig->trigger();
@@ -344,33 +417,51 @@ private slots:
         QVERIFY(blocked);
     }
 
+    void fleetThatDoesNotFitKeepsTheBoard_data() {
+        QTest::addColumn<game::Fleet>("fleet");
+        QTest::newRow("ships") << game::Fleet{.carriers = 32767,
+                                              .cruisers = 32767,
+                                              .frigates = 32767,
+                                              .minesweepers = 32767,
+                                              .depthCharges = 5};
+        QTest::newRow("depth charges") << game::Fleet{.depthCharges = 101};
+        QTest::newRow("ships and charges together more than the board")
+            << game::Fleet{.carriers = 4, .cruisers = 4, .frigates = 4, .depthCharges = 60};
+    }
+
+    // Refused with the default pointer, in the windows' font, naming pieces, not only ships.
     void fleetThatDoesNotFitKeepsTheBoard() {
+        QFETCH(game::Fleet, fleet);
         Game g;
         g.NewGameWith(kSmallFleet, kSmallCounts);
         g.Click(10);
         const game::Marno1 before = g.state;
-        g.state.ShipCount = {.carriers = 32767,
-                             .cruisers = 32767,
-                             .frigates = 32767,
-                             .minesweepers = 32767,
-                             .depthCharges = 5};
+        g.state.ShipCount = fleet;
         QString text;
+        QFont font;
+        bool hourglass = true;
         WhenModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             text = box->text();
+            font = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font();
+            hourglass = !test_support::DefaultPointer();
             modal->close();
         });
         g.main.MnuNewGame->trigger();
         QCOMPARE(text,
                  QStringLiteral(
-                     "The fleet does not fit on the board. Choose fewer ships in Configure."));
+                     "The fleet does not fit on the board. Choose fewer pieces in Configure."));
+        QVERIFY2(test_support::DrawnInFormFace(font), qPrintable(QFontInfo(font).family()));
+        QCOMPARE(font.pointSizeF(), 8.25);
+        QVERIFY(font.bold());
+        QVERIFY(!hourglass);
         QCOMPARE(g.state.Board, before.Board);
         QCOMPARE(g.state.TotalHits, before.TotalHits);
         QCOMPARE(g.state.TypeHits, before.TypeHits);
-        QCOMPARE(g.Shown(10), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(10), g.main.ms.Picture().cacheKey());
         QCOMPARE(g.Figure(2), QStringLiteral(" 0 /  1"));
-        QCOMPARE(platform::MousePointer(), platform::kDefaultPointer);
+        QVERIFY(test_support::DefaultPointer());
     }
 
     void fleetThatDoesNotFitAtStartUpChangesNothing() {

@@ -7,6 +7,7 @@
 #include "resources/pictures.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
+#include "window_test_support.h"
 
 class HighDpiTest : public QObject {
     Q_OBJECT
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_SCALE_FACTOR", "2");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::InstallFontSubstitutions();
+    test_support::SetUpWindowTests();
     HighDpiTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,12 +2,15 @@
 // Playing without a mouse, and what a screen reader learns of the board.
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "board_picture.h"
 #include "platform/forms/forms.h"
 #include "program_fixture.h"
+#include "screen_reader_events.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
 #include "ui/dialogs/scores.h"
@@ -61,7 +64,7 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
+    void initTestCase() { test_support::SetUpWindowTests(); }
     void cleanup() { test_support::CancelModalActions(); }
 
     void keysDoNothingBeforeTheFirstGame() {
@@ -140,12 +143,12 @@ private slots:
         g.NewGame();
         g.Key(Qt::Key_Down); // onto the minesweeper's second cell, 11
         QTest::keyPress(g.Focus(), Qt::Key(key));
-        QCOMPARE(g.Shown(11), g.main.aim->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.aim.Picture().cacheKey());
         QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2)); // a press is not a shot
         QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1);      // auto-repeat would look like this
         QTest::keyRelease(g.Focus(), Qt::Key(key));
         QCOMPARE(g.state.Board[11], game::kFiredCell);
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         // Once more on the fired cell: nothing happens, as with the mouse.
         g.Key(Qt::Key(key));
@@ -167,7 +170,7 @@ private slots:
         g.Key(Qt::Key_Space); // cell 11: the last segment
         QCOMPARE(title, QStringLiteral("Congratulations"));
         QVERIFY(!g.program.winner().isVisible());
-        QCOMPARE(g.Shown(109), g.main.dc->Picture().cacheKey()); // revealed
+        QCOMPARE(g.Shown(109), g.main.dc.Picture().cacheKey()); // revealed
         // The board still takes keys after the window.
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
@@ -180,6 +183,93 @@ private slots:
         g.Key(Qt::Key_Space);
         QCOMPARE(title, QStringLiteral("Bad luck"));
         QVERIFY(!g.program.loser().isVisible());
+    }
+
+    void boardHasTheKeyboardAfterEveryModalWindow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("About") << "About Battleships Dravel";
+        QTest::newRow("Configure") << "Configure Battleships";
+        QTest::newRow("Bad luck") << "Bad luck";
+        QTest::newRow("Congratulations") << "Congratulations";
+    }
+
+    // Without a window manager nobody but the program gives the main window the keyboard back:
+    // arrows move the cursor again, and F2 starts a new game.
+    void boardHasTheKeyboardAfterEveryModalWindow() {
+        QFETCH(QString, window);
+        Game g;
+        g.NewGame();
+        g.Key(Qt::Key_Space); // cell 10, the minesweeper's first segment
+        QString title;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        });
+        if (window == QLatin1String("About Battleships Dravel")) {
+            g.main.MnuAbout->trigger();
+        } else if (window == QLatin1String("Configure Battleships")) {
+            g.main.MnuConfig->trigger();
+        } else {
+            g.Key(window == QLatin1String("Bad luck") ? Qt::Key_End : Qt::Key_Down);
+            g.Key(Qt::Key_Space);
+        }
+        QCOMPARE(title, window);
+        QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        QCOMPARE(g.Focus(), g.main.Client());
+        const int cursor = g.main.Cursor();
+        g.Key(Qt::Key_Up);
+        QCOMPARE(g.main.Cursor(), cursor == 10 ? 10 : cursor - 1);
+        QVERIFY(g.main.CursorShown());
+        g.Key(Qt::Key_F2);
+        QCOMPARE(g.Shown(10), g.Blank()); // a new game: the fired tile is blank again
+        QVERIFY(!game::IsFired(g.state.Board[10]));
+    }
+
+    void configStartsOnDoneAtEveryOpening_data() {
+        QTest::addColumn<int>("box"); // where the focus was when the dialog was left
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Enter in box 3") << 3 << "Enter";
+        QTest::newRow("Escape in box 5") << 5 << "Escape";
+        QTest::newRow("close request from box 2") << 2 << "close box";
+    }
+
+    // Qt would give the focus back to whatever had it when the dialog was left.
+    void configStartsOnDoneAtEveryOpening() {
+        QFETCH(int, box);
+        QFETCH(QString, way);
+        Game g;
+        WhenModal([&](QWidget* modal) {
+            auto& config = *qobject_cast<ui::Config*>(modal);
+            QVERIFY(QTest::qWaitForWindowActive(&config));
+            QCOMPARE(g.Focus(), config.Command1);
+            QTest::mouseClick(config.Combo[box]->lineEdit(), Qt::LeftButton);
+            QVERIFY(config.Combo[box]->hasFocus());
+            if (way == QLatin1String("Enter"))
+                g.Key(Qt::Key_Return);
+            else if (way == QLatin1String("Escape"))
+                g.Key(Qt::Key_Escape);
+            else
+                config.windowHandle()->close();
+            QVERIFY(!config.isVisible());
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY(!g.program.config().isVisible());
+        for (int opening = 2; opening <= 3; ++opening) {
+            bool onDone = false;
+            WhenModal([&](QWidget* modal) {
+                auto& config = *qobject_cast<ui::Config*>(modal);
+                QVERIFY(QTest::qWaitForWindowActive(&config));
+                onDone = g.Focus() == config.Command1;
+                g.Key(Qt::Key_Tab);
+                QCOMPARE(g.Focus(), config.Combo[1]);
+                g.Key(Qt::Key_Return);
+            });
+            g.main.MnuConfig->trigger();
+            QVERIFY2(onDone, qPrintable(QStringLiteral("opening %1").arg(opening)));
+            QVERIFY(!g.program.config().isVisible());
+        }
     }
 
     void tileNames() {
@@ -211,7 +301,7 @@ private slots:
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(g.state.Board[11], game::kFiredCell);
-        QCOMPARE(g.Shown(11), g.main.ms->Picture().cacheKey());
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
     }
 
     void tileDescriptionsFollowTheGame() {
@@ -244,6 +334,40 @@ private slots:
         QCOMPARE(description(12), QStringLiteral("water"));
         g.NewGame();
         QCOMPARE(description(109), QStringLiteral("not fired"));
+    }
+
+    // Qt announces every description it is given, an unchanged one too (Qt 6.4 compares
+    // nothing): the board gives a tile a description only when it changes, so that a screen
+    // reader hears what a shot or a new game changed and nothing else.
+    void onlyChangedDescriptionsAreAnnounced() {
+        Game g;
+        test_support::ScreenReaderEvents told;
+        QVERIFY(told.Active());
+        auto tilesTold = [&] {
+            int count = 0;
+            for (int i = 10; i <= 109; ++i)
+                count += told.Count(g.main.Picture2[i], QAccessible::DescriptionChanged);
+            return count;
+        };
+        g.NewGame(); // every tile described for the first time
+        QCOMPARE(tilesTold(), 100);
+        told.Clear();
+        g.NewGame(); // nothing fired since: no tile's description changes
+        QCOMPARE(tilesTold(), 0);
+
+        QTest::mouseClick(g.main.Picture2[55], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(told.Count(g.main.Picture2[55], QAccessible::DescriptionChanged), 1);
+        QCOMPARE(tilesTold(), 1);
+        told.Clear();
+        WhenModal([](QWidget* modal) { modal->hide(); });
+        QTest::mouseClick(g.main.Picture2[109], Qt::LeftButton, {}, QPoint(5, 5));
+        // The depth charge, then the reveal of the 98 tiles not fired; the fired water is left.
+        QCOMPARE(told.Count(g.main.Picture2[109], QAccessible::DescriptionChanged), 1);
+        QCOMPARE(told.Count(g.main.Picture2[55], QAccessible::DescriptionChanged), 0);
+        QCOMPARE(tilesTold(), 99);
+        told.Clear();
+        g.NewGame(); // back to "not fired" on every tile
+        QCOMPARE(tilesTold(), 100);
     }
 
     void scorecardRowsReadWhole() {
@@ -281,7 +405,7 @@ private slots:
         }
         // Each box is labelled by its row's label (on Linux a combo box's own name is its text).
         QAccessibleInterface* box =
-            QAccessible::queryAccessibleInterface(g.program.config().Combo2);
+            QAccessible::queryAccessibleInterface(g.program.config().Combo[2]);
         QStringList labels;
         for (const auto& [label, relation] : box->relations(QAccessible::Label))
             labels << label->text(QAccessible::Name);

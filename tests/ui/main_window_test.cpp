@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The main window before and around the first game: start-up state, menus, tiles, presses.
+#include <map>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "game/marno1.h"
 #include "platform/forms/forms.h"
 #include "program_fixture.h"
+#include "resources/pictures.h"
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
@@ -31,11 +36,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::InstallFontSubstitutions(); }
-    void init() {
-        m_ended = 0;
-        platform::SetEndProgramHandler([this] { ++m_ended; });
-    }
+    void initTestCase() { test_support::SetUpWindowTests(); }
 
     void startUpState() {
         Fixture f;
@@ -70,9 +71,10 @@ private slots:
         for (int i = 0; i <= 109; ++i)
             if (platform::PictureBox* tile = f.main.Picture2[i])
                 QVERIFY2(!tile->isVisible(), qPrintable(QString::number(i)));
-        for (auto* store :
-             {f.main.dc, f.main.ms, f.main.fr, f.main.cr, f.main.ac, f.main.aim, f.main.Picture1})
-            QVERIFY(!store->isVisible() && !store->Picture().isNull());
+        QVERIFY(!f.main.Picture2[0]->isVisible() && !f.main.Picture2[0]->Picture().isNull());
+        for (const resources::StoredPicture* picture :
+             {&f.main.dc, &f.main.ms, &f.main.fr, &f.main.cr, &f.main.ac, &f.main.aim})
+            QVERIFY(!picture->Picture().isNull());
 
         QVERIFY(!f.program.scores.Loaded());
         QVERIFY(!f.program.config.Loaded());
@@ -89,7 +91,7 @@ private slots:
         QCOMPARE(s.TotalHits, game::Int16(0));
         for (game::Int16 v : s.Board)
             QCOMPARE(v, game::Int16(0));
-        QCOMPARE(platform::MousePointer(), platform::kDefaultPointer);
+        QVERIFY(test_support::DefaultPointer());
     }
 
     void tilesAreMadeHiddenInOrder() {
@@ -160,21 +162,41 @@ private slots:
 
     void helpKeyAndGreyedItemsDoNothing() {
         Fixture f;
+        QSignalSpy ended(&f.main, &MarnoMain::EndRequested);
         QTest::keyClick(&f.main, Qt::Key_F1);
         for (QAction* item : {f.main.MnuIndex, f.main.MnuHow, f.main.MnuCommands, f.main.MnuUsing})
             item->trigger();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!f.program.about.Loaded());
         QVERIFY(f.main.Label1->isVisible());
-        QCOMPARE(m_ended, 0);
+        QCOMPARE(ended.count(), 0);
     }
 
+    void exitAndCloseEndTheProgram_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("inGame");
+        QTest::newRow("Exit") << "Exit" << false;
+        QTest::newRow("Exit in mid-game") << "Exit" << true;
+        QTest::newRow("close request") << "close request" << false;
+        QTest::newRow("close request with the scorecard up") << "close request" << true;
+    }
+
+    // Once, whatever else is on screen; main() quits on the signal.
     void exitAndCloseEndTheProgram() {
+        QFETCH(QString, way);
+        QFETCH(bool, inGame);
         Fixture f;
-        f.main.MnuExit->trigger();
-        QCOMPARE(m_ended, 1);
-        f.main.close();
-        QCOMPARE(m_ended, 2);
+        if (inGame) {
+            f.main.MnuNewGame->trigger();
+            QVERIFY(f.program.scores().isVisible());
+        }
+        QSignalSpy ended(&f.main, &MarnoMain::EndRequested);
+        if (way == QLatin1String("Exit"))
+            f.main.MnuExit->trigger();
+        else
+            f.main.windowHandle()->close(); // what the window manager's close box delivers
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(QApplication::activeModalWidget() == nullptr); // no question asked
     }
 
     void clickOnTheHiddenBoardDoesNothing() {
@@ -239,18 +261,22 @@ private slots:
         QFETCH(QString, store);
         Fixture f;
         f.main.MnuNewGame->trigger();
-        const std::map<QString, platform::PictureBox*> stores{{"dc", f.main.dc},
-                                                              {"ms", f.main.ms},
-                                                              {"fr", f.main.fr},
-                                                              {"cr", f.main.cr},
-                                                              {"ac", f.main.ac}};
+        const std::map<QString, const resources::StoredPicture*> stores{{"dc", &f.main.dc},
+                                                                        {"ms", &f.main.ms},
+                                                                        {"fr", &f.main.fr},
+                                                                        {"cr", &f.main.cr},
+                                                                        {"ac", &f.main.ac}};
         const game::BoardArray before = f.program.state.Board;
         f.main.ShowCell(type, 57);
         const QPixmap& shown = f.main.Picture2[57]->Picture();
-        if (store.isEmpty())
+        if (store.isEmpty()) {
             QVERIFY(shown.isNull());
-        else
+        } else {
+            // The store's own image, shared, and the picture of that name.
             QCOMPARE(shown.cacheKey(), stores.at(store)->Picture().cacheKey());
+            QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+                     resources::PictureImage(store).convertToFormat(QImage::Format_ARGB32));
+        }
         QCOMPARE(f.program.state.Board, before);
         QVERIFY(f.main.Picture2[57]->isVisible());
         QCOMPARE(f.main.Picture2[56]->Picture().cacheKey(),
@@ -275,7 +301,10 @@ private slots:
         f.main.MnuNewGame->trigger();
         const game::BoardArray before = f.program.state.Board;
         QTest::mousePress(f.main.Picture2[42], button, shift, QPoint(5, 5));
-        QCOMPARE(f.main.Picture2[42]->Picture().cacheKey(), f.main.aim->Picture().cacheKey());
+        QCOMPARE(f.main.Picture2[42]->Picture().cacheKey(), f.main.aim.Picture().cacheKey());
+        QCOMPARE(
+            f.main.aim.Picture().toImage().convertToFormat(QImage::Format_ARGB32),
+            resources::PictureImage(QStringLiteral("aim")).convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(f.program.state.Board, before); // a press is not a shot
     }
 
@@ -303,13 +332,10 @@ private slots:
         QTest::mouseRelease(window, Qt::LeftButton, {}, offset + TileCentre(f.main, 88));
         QCOMPARE(s.Board[33], game::kFiredCell);
         QCOMPARE(s.Board[88], game::Int16(0));
-        QCOMPARE(f.main.Picture2[33]->Picture().cacheKey(), f.main.cr->Picture().cacheKey());
+        QCOMPARE(f.main.Picture2[33]->Picture().cacheKey(), f.main.cr.Picture().cacheKey());
         QCOMPARE(f.main.Picture2[88]->Picture().cacheKey(),
                  f.main.Picture2[0]->Picture().cacheKey());
     }
-
-private:
-    int m_ended = 0;
 };
 
 QTEST_MAIN(MainWindowTest)

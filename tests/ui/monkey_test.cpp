@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -87,7 +88,8 @@ public:
     explicit Monkey(std::uint32_t seed)
         : m_rng(seed), program(std::make_unique<platform::SeededRandom>(seed)),
           main(program.marnoMain()), state(program.state) {
-        platform::SetEndProgramHandler([this] { Fail("the program was ended"); });
+        QObject::connect(&main, &ui::MarnoMain::EndRequested,
+                         [this] { Fail("the program was ended"); });
         main.show();
         if (!QTest::qWaitForWindowExposed(&main))
             Fail("the main window was never exposed");
@@ -108,8 +110,6 @@ public:
             poller.start();
         }
     }
-
-    ~Monkey() { platform::SetEndProgramHandler(nullptr); }
 
     bool Failed() const { return !m_failure.empty(); }
     const std::string& Failure() const { return m_failure; }
@@ -455,8 +455,8 @@ private:
     void HandleConfig(ui::Config& config) {
         m_configShown = true;
         ++m_configAttempts;
-        QComboBox* boxes[] = {config.Combo1, config.Combo2, config.Combo3, config.Combo4,
-                              config.Combo5};
+        QComboBox* boxes[] = {config.Combo[1], config.Combo[2], config.Combo[3], config.Combo[4],
+                              config.Combo[5]};
         // Mostly small counts so that games happen; after a few refusals only those.
         const bool onlySane = m_configAttempts > 3;
         for (QComboBox* box : boxes) {
@@ -626,15 +626,15 @@ private:
     qint64 PieceKey(int type) const {
         switch (type) {
         case game::DepthCharge:
-            return main.dc->Picture().cacheKey();
+            return main.dc.Picture().cacheKey();
         case game::Minesweeper:
-            return main.ms->Picture().cacheKey();
+            return main.ms.Picture().cacheKey();
         case game::Frigate:
-            return main.fr->Picture().cacheKey();
+            return main.fr.Picture().cacheKey();
         case game::Cruiser:
-            return main.cr->Picture().cacheKey();
+            return main.cr.Picture().cacheKey();
         case game::AircraftCarrier:
-            return main.ac->Picture().cacheKey();
+            return main.ac.Picture().cacheKey();
         default:
             return 0; // water: the empty picture
         }
@@ -665,7 +665,7 @@ private:
 
         std::array<int, 6> fired{};
         const qint64 blank = main.Picture2[0]->Picture().cacheKey();
-        const qint64 aim = main.aim->Picture().cacheKey();
+        const qint64 aim = main.aim.Picture().cacheKey();
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
             const platform::PictureBox& tile = *main.Picture2[i];
             const int type = m_dealt[i] / 10;
@@ -711,7 +711,7 @@ private:
         if (program.scores.Loaded())
             Expect(program.scores().isVisible() == main.MnuScores->isChecked(),
                    "the scorecard is on screen while \"Show Scores\" says otherwise");
-        Expect(platform::MousePointer() == platform::kDefaultPointer, "the hourglass stayed");
+        Expect(QGuiApplication::overrideCursor() == nullptr, "the hourglass stayed");
         Expect(main.isVisible(), "the main window went away");
     }
 
@@ -745,7 +745,7 @@ class MonkeyTest : public QObject {
 
 private slots:
     void initTestCase() {
-        platform::InstallFontSubstitutions();
+        platform::SetUpForms();
         g_previousHandler = qInstallMessageHandler(DropPlatformNoise);
     }
     void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Helpers for the window tests: act on a modal window from inside its nested event loop.
+// Helpers for the window tests: act on a modal window from inside its nested event loop, and
+// fail, instead of hanging, on a modal window that no test asked for.
 #pragma once
 
 #include <climits>
@@ -7,16 +8,45 @@
 #include <memory>
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/forms/forms.h"
+
 namespace test_support {
+
+namespace detail {
+
+// The modal windows that an action of WhenModal is working in right now.
+inline QList<QPointer<QWidget>>& ActedOn() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+inline bool ActionWaiting() {
+    for (QTimer* timer :
+         qApp->findChildren<QTimer*>(QStringLiteral("WhenModal"), Qt::FindDirectChildrenOnly))
+        if (timer->isActive())
+            return true;
+    return false;
+}
+
+inline std::function<void(const QString&)>& UnexpectedModalReport() {
+    static std::function<void(const QString&)> report;
+    return report;
+}
+
+} // namespace detail
 
 // Runs `act` on the next modal window once it is on screen (polled from the event loop, so it
 // also works when the window opens inside the handler the test triggers). Gives up after
@@ -32,10 +62,13 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
         if (modal && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            const QPointer<QWidget> window = modal;
+            detail::ActedOn().append(window);
             act(modal);
+            detail::ActedOn().removeOne(window);
             // A check that failed inside `act` must fail the test, not leave it hanging.
-            if (QTest::currentTestFailed() && modal->isVisible())
-                modal->hide();
+            if (QTest::currentTestFailed() && window && window->isVisible())
+                window->hide();
         } else if (*elapsed > timeoutMs) {
             timer->stop();
             timer->deleteLater();
@@ -45,15 +78,19 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
     return timer;
 }
 
-// The face the windows are drawn in: "MS Sans Serif" where it exists, else the metric-close
-// Liberation Sans that stands in for it.
-inline QString FormFace() {
-    return QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive)
-               ? QStringLiteral("MS Sans Serif")
-               : QStringLiteral("Liberation Sans");
-}
+// Whether the font is drawn in the windows' face: the one that Qt's own font matching draws
+// "MS Sans Serif" in (its stand-in where it is not installed).
 inline bool DrawnInFormFace(const QFont& font) {
-    return QFontInfo(font).family().compare(FormFace(), Qt::CaseInsensitive) == 0;
+    return QFontInfo(font).family() == QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family();
+}
+
+// The screen's mouse pointer: the hourglass over the program's windows, or the default one.
+inline bool HourglassShown() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+inline bool DefaultPointer() {
+    return QGuiApplication::overrideCursor() == nullptr;
 }
 
 // Why a label's text does not fit inside it, or empty where it fits: measured with the label's
@@ -85,6 +122,59 @@ inline void CancelModalActions() {
     for (QTimer* timer :
          qApp->findChildren<QTimer*>(QStringLiteral("WhenModal"), Qt::FindDirectChildrenOnly))
         delete timer;
+}
+
+// A modal window that nobody expects (no action of WhenModal waits for it or works in it) and
+// that stays up for `graceMs` fails the running test and is hidden, which ends its nested loop:
+// a message box that a fault opens inside another window's handler then fails that test instead
+// of stalling it. Tests may take the report themselves; by default it is a failure.
+inline void WatchForUnexpectedModals(int graceMs = 1000) {
+    static QPointer<QTimer> watch;
+    if (watch)
+        return;
+    watch = new QTimer(qApp);
+    watch->setObjectName(QStringLiteral("UnexpectedModalWatch"));
+    struct Suspect {
+        QPointer<QWidget> window;
+        QElapsedTimer since;
+    };
+    auto suspect = std::make_shared<Suspect>();
+    QObject::connect(watch, &QTimer::timeout, [suspect, graceMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || detail::ActionWaiting() ||
+            detail::ActedOn().contains(modal)) {
+            suspect->window = nullptr;
+            return;
+        }
+        if (suspect->window != modal) {
+            suspect->window = modal;
+            suspect->since.start();
+            return;
+        }
+        if (suspect->since.elapsed() < graceMs)
+            return;
+        suspect->window = nullptr;
+        QString what = QStringLiteral("a modal window that no test expected: \"%1\"")
+                           .arg(modal->windowTitle());
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            what += QStringLiteral(", saying \"%1\"").arg(box->text());
+        if (detail::UnexpectedModalReport())
+            detail::UnexpectedModalReport()(what);
+        else
+            QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        modal->hide();
+    });
+    watch->start(50);
+}
+
+inline void ReportUnexpectedModalsTo(std::function<void(const QString&)> report) {
+    detail::UnexpectedModalReport() = std::move(report);
+}
+
+// What every window test sets up first: the platform as main() sets it up, and the watch.
+inline void SetUpWindowTests() {
+    platform::SetUpForms();
+    WatchForUnexpectedModals();
 }
 
 } // namespace test_support

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialogs/about.h"
 
-#include <QCloseEvent>
-
 #include "platform/forms/forms.h"
 #include "resources/pictures.h"
 
@@ -24,7 +22,7 @@ About::About() {
     Label1 = platform::AddLabel(this, QStringLiteral("Label1"), QStringLiteral("Battleships"),
                                 platform::TwipsRect(1080, 240, 1845, 405));
     Label1->setFont(platform::FormFont(13.5));
-    platform::SetTextColor(*Label1, platform::kBlue);
+    platform::SetTextColor(*Label1, Qt::blue);
 
     Label3 = platform::AddLabel(this, QStringLiteral("Label3"),
                                 QStringLiteral("Written by the Battleships team, for everyone."),
@@ -40,7 +38,7 @@ About::About() {
     Label2 = platform::AddLabel(this, QStringLiteral("Label2"),
                                 QStringLiteral("Version 1.31    13 Sep 92"),
                                 platform::TwipsRect(1080, 1320, 2325, 255));
-    platform::SetTextColor(*Label2, platform::kMagenta);
+    platform::SetTextColor(*Label2, Qt::magenta);
 
     Label4 = platform::AddLabel(this, QStringLiteral("Label4"),
                                 QStringLiteral("This program is freeware."),
@@ -54,15 +52,6 @@ About::About() {
 
 void About::Command1_Click() {
     hide();
-}
-
-void About::reject() {
-    Command1_Click();
-}
-
-void About::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Command1_Click();
 }
 
 } // namespace ui

@@ -22,13 +22,9 @@ public:
     QLabel* Label4;
     QLabel* Label5;
 
-    // Hides the window, which ends its modal display.
+    // Hides the window, which ends its modal display. Escape and a close request do the same
+    // through QDialog's own reject().
     void Command1_Click();
-
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace ui

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -16,7 +16,8 @@ namespace ui {
 
 namespace {
 
-// The rows of the frame, top to bottom, with the piece type whose count each box holds.
+// The rows of the frame, top to bottom (Label1 and Combo1 first), with the piece type whose count
+// each box holds.
 struct Row {
     int type;
     const char* label;
@@ -40,6 +41,31 @@ void AddItems(QComboBox& box, const QStringList& items) {
     box.setEditText(text);
 }
 
+// The count a text stands for, as "&Done" would store it.
+std::optional<game::Int16> CountOf(const QString& text) {
+    return platform::ToInt16(platform::TextToNumber(text.toStdString()));
+}
+
+// A count box whose opened list highlights the item of the count in the edit field (" 2" and
+// "2.5" highlight "2"), or none, where Qt would highlight the first item: the field's text is
+// never one of the items as far as Qt knows.
+class CountBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override {
+        QComboBox::showPopup();
+        const std::optional<game::Int16> count = CountOf(currentText());
+        QModelIndex item;
+        for (int i = 0; i < this->count() && count; ++i)
+            if (CountOf(itemText(i)) == count) {
+                item = model()->index(i, modelColumn(), rootModelIndex());
+                break;
+            }
+        view()->setCurrentIndex(item);
+    }
+};
+
 } // namespace
 
 Config::Config(game::Marno1& state) : m_state(state) {
@@ -61,18 +87,17 @@ Config::Config(game::Marno1& state) : m_state(state) {
     Frame1->setGeometry(platform::TwipsRect(360, 360, 2412, 3132));
 
     QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5};
-    QComboBox** boxes[] = {&Combo1, &Combo2, &Combo3, &Combo4, &Combo5};
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        const Row& row = kRows[i];
-        const QString number = QString::number(i + 1);
+    for (int n = 1; n <= 5; ++n) {
+        const Row& row = kRows[n - 1];
+        const QString number = QString::number(n);
 
         QLabel* label = new QLabel(QString::fromLatin1(row.label), Frame1);
         label->setObjectName(QStringLiteral("Label") + number);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setGeometry(platform::TwipsRect(120, row.top, row.labelWidth, 252));
-        *labels[i] = label;
+        *labels[n - 1] = label;
 
-        QComboBox* box = new QComboBox(Frame1);
+        QComboBox* box = new CountBox(Frame1);
         box->setObjectName(QStringLiteral("Combo") + number);
         label->setBuddy(box); // a screen reader names each box by its row's label
         box->setEditable(true);
@@ -82,74 +107,62 @@ Config::Config(game::Marno1& state) : m_state(state) {
         box->setCompleter(nullptr);
         box->setEditText(box->objectName());
         box->setGeometry(platform::TwipsRect(1680, row.top, 615, 315));
-        *boxes[i] = box;
+        Combo.Set(n, box);
+        setTabOrder(n == 1 ? static_cast<QWidget*>(Command1) : Combo[n - 1], box);
     }
-    setTabOrder(Command1, Combo1);
-    setTabOrder(Combo1, Combo2);
-    setTabOrder(Combo2, Combo3);
-    setTabOrder(Combo3, Combo4);
-    setTabOrder(Combo4, Combo5);
 
     platform::PlaceWindow(*this, 3285, 1950, 3210, 4335);
 }
 
 void Config::Form_Load() {
-    QComboBox* boxes[] = {Combo1, Combo2, Combo3, Combo4, Combo5};
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-        boxes[i]->setEditText(
-            QString::fromStdString(platform::NumberToText(m_state.ShipCount[kRows[i].type])));
+    for (int n = 1; n <= 5; ++n)
+        Combo[n]->setEditText(
+            QString::fromStdString(platform::NumberToText(m_state.ShipCount[kRows[n - 1].type])));
 
-    AddItems(*Combo1, {QStringLiteral("1"), QStringLiteral("2")});
-    AddItems(*Combo2,
+    AddItems(*Combo[1], {QStringLiteral("1"), QStringLiteral("2")});
+    AddItems(*Combo[2],
              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-    AddItems(*Combo3,
+    AddItems(*Combo[3],
              {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-    AddItems(*Combo4, {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-    AddItems(*Combo5, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                       QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+    AddItems(*Combo[4], {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+    AddItems(*Combo[5], {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                         QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
 }
 
 void Config::Command1_Click() {
-    QComboBox* boxes[] = {Combo1, Combo2, Combo3, Combo4, Combo5};
-    QLabel* labels[] = {Label1, Label2, Label3, Label4, Label5};
-    const auto typed = [&](std::size_t row) {
-        return platform::TextToNumber(boxes[row]->currentText().toStdString());
+    const auto typed = [&](int n) {
+        return platform::TextToNumber(Combo[n]->currentText().toStdString());
     };
     const std::optional<game::FleetRefusal> refusal =
-        game::StoreFleet(m_state, {.carriers = typed(0),
-                                   .cruisers = typed(1),
-                                   .frigates = typed(2),
-                                   .minesweepers = typed(3),
-                                   .depthCharges = typed(4)});
+        game::StoreFleet(m_state, {.carriers = typed(1),
+                                   .cruisers = typed(2),
+                                   .frigates = typed(3),
+                                   .minesweepers = typed(4),
+                                   .depthCharges = typed(5)});
     if (!refusal) {
         hide();
         return;
     }
 
-    std::size_t row = 0;
-    while (kRows[row].type != refusal->piece)
-        ++row;
+    int n = 1;
+    while (kRows[n - 1].type != refusal->piece)
+        ++n;
     QString message;
     if (refusal->where == game::FleetRefusal::Where::Count)
-        message = labels[row]->text() + QStringLiteral(": enter a number from -32768 to 32767.");
+        message = QString::fromLatin1(kRows[n - 1].label) +
+                  QStringLiteral(": enter a number from -32768 to 32767.");
     else if (refusal->bound == game::FleetRefusal::Bound::Above)
         message = QStringLiteral("The fleet is too large: the hits needed to win must stay below "
                                  "32768.");
     else
         message = QStringLiteral("The fleet is too small: the hits needed to win must stay above "
                                  "-32769.");
-    QMessageBox::warning(this, windowTitle(), message);
-    boxes[row]->setFocus(Qt::OtherFocusReason);
-    boxes[row]->lineEdit()->selectAll();
+    platform::ShowMessage(QMessageBox::Warning, this, windowTitle(), message);
+    Combo[n]->setFocus(Qt::OtherFocusReason);
+    Combo[n]->lineEdit()->selectAll();
 }
 
-// The dialog cannot be left without applying: Escape and the close box act as "&Done".
 void Config::reject() {
-    Command1_Click();
-}
-
-void Config::closeEvent(QCloseEvent* event) {
-    event->ignore();
     Command1_Click();
 }
 

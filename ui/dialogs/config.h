@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "game/marno1.h"
+#include "platform/forms/forms.h"
 
 namespace ui {
 
@@ -26,11 +27,8 @@ public:
     QLabel* Label3;
     QLabel* Label4;
     QLabel* Label5;
-    QComboBox* Combo1;
-    QComboBox* Combo2;
-    QComboBox* Combo3;
-    QComboBox* Combo4;
-    QComboBox* Combo5;
+    // Combo1 ... Combo5, top to bottom.
+    platform::ControlArray<QComboBox, 1, 5> Combo;
 
     // Runs once, when the window is made: the box texts from the counts, then the lists.
     void Form_Load();
@@ -38,11 +36,12 @@ public:
     // needed would leave 16 bits, says so and keeps the dialog open with nothing stored.
     void Command1_Click();
 
+    // The dialog cannot be left without applying: Escape and a close request (which QDialog
+    // turns into reject()) act as "&Done".
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     game::Marno1& m_state;

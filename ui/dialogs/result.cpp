@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialogs/result.h"
 
-#include <QCloseEvent>
-
 #include "platform/forms/forms.h"
 
 namespace ui {
@@ -30,17 +28,6 @@ ResultWindow::ResultWindow(const QString& caption, const QString& text, const QS
 
 void ResultWindow::Command1_Click() {
     hide();
-}
-
-// Escape and the window manager's close box leave the way the button does, so the caller's
-// reveal of the fleet always follows.
-void ResultWindow::reject() {
-    Command1_Click();
-}
-
-void ResultWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Command1_Click();
 }
 
 Loser::Loser()

@@ -16,14 +16,12 @@ public:
     QLabel* Label1;
     QPushButton* Command1;
 
-    // Hides the window, which ends its modal display.
+    // Hides the window, which ends its modal display. Escape and a close request do the same
+    // through QDialog's own reject(), so the caller's reveal of the fleet follows them too.
     void Command1_Click();
-
-    void reject() override;
 
 protected:
     ResultWindow(const QString& caption, const QString& text, const QString& buttonText);
-    void closeEvent(QCloseEvent* event) override;
 };
 
 class Loser : public ResultWindow {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialogs/scores.h"
 
-#include <QCloseEvent>
-
 #include "platform/forms/forms.h"
 #include "resources/pictures.h"
 
@@ -54,23 +52,6 @@ Scores::Scores() {
 void Scores::SetFigure(int t, const QString& figure) {
     m_hits[t]->setText(figure);
     m_hits[t]->setAccessibleName(m_rowNames[t]->text() + QLatin1Char(' ') + figure);
-}
-
-void Scores::reject() {
-    RequestClose();
-}
-
-void Scores::closeEvent(QCloseEvent* event) {
-    // Never closed behind the main window's back: it decides, and the window is only hidden.
-    event->ignore();
-    RequestClose();
-}
-
-void Scores::RequestClose() {
-    if (CloseRequested)
-        CloseRequested();
-    else
-        hide();
 }
 
 } // namespace ui

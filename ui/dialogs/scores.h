@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The scorecard: per ship type, the ships sunk and the ships in the fleet. The main window writes
 // the figures; this window only holds them and stays beside the board without taking the focus.
+// Escape and a close request hide it through QDialog's own reject(), whose rejected() signal
+// clears the check mark of "Show Scores".
 #pragma once
-
-#include <functional>
 
 #include <QDialog>
 #include <QGroupBox>
@@ -31,18 +31,7 @@ public:
     // Writes a figure; a screen reader reads the row whole, e.g. "Sweepers  1 /  4".
     void SetFigure(int t, const QString& figure);
 
-    // A close request from the window manager or Escape: the main window hides the scorecard
-    // itself so that its "Show Scores" check mark follows. Without a handler the window hides.
-    std::function<void()> CloseRequested;
-
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void RequestClose();
-
     platform::ControlArray<QLabel, 2, 5> m_hits;
     platform::ControlArray<QLabel, 2, 5> m_rowNames;
 };

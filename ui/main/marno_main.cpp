@@ -60,7 +60,7 @@ QLabel* AddTitleLabel(QWidget* parent, const QString& name, const QString& text,
         platform::AddLabel(parent, name, text, geometry, Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(platform::FormFont(points));
     label->setWordWrap(true);
-    platform::SetTextColor(*label, platform::kRed);
+    platform::SetTextColor(*label, Qt::red);
     return label;
 }
 
@@ -79,7 +79,7 @@ MarnoMain::MarnoMain(Program& program) : m_program(program) {
     m_client = new QWidget(this);
     m_client->setAutoFillBackground(true);
     QPalette palette = m_client->palette();
-    palette.setColor(QPalette::Window, platform::kBlue);
+    palette.setColor(QPalette::Window, Qt::blue);
     palette.setColor(QPalette::WindowText, Qt::black);
     m_client->setPalette(palette);
     m_client->setFixedSize(platform::TwipsSize(kClientWidthTwips, kClientHeightTwips));
@@ -120,32 +120,18 @@ void MarnoMain::BuildMenus() {
 
     connect(MnuNewGame, &QAction::triggered, this, [this] { MnuNewGame_Click(); });
     connect(MnuConfig, &QAction::triggered, this, [this] { MnuConfig_Click(); });
-    connect(MnuScores, &QAction::triggered, this, [this] {
-        // Qt has already flipped the check; the handler decides from the state before the click.
-        MnuScores->setChecked(!MnuScores->isChecked());
-        MnuScores_Click();
-    });
+    connect(MnuScores, &QAction::toggled, this, [this] { MnuScores_Click(); });
     connect(MnuExit, &QAction::triggered, this, [this] { MnuExit_Click(); });
     connect(MnuAbout, &QAction::triggered, this, [this] { MnuAbout_Click(); });
 }
 
-platform::PictureBox* MarnoMain::AddStore(int leftTwips, int sizeTwips, const QString& picture) {
-    auto* store = new platform::PictureBox(m_client, 0, true);
-    store->setGeometry(platform::TwipsRect(leftTwips, 0, sizeTwips, sizeTwips));
-    store->SetPicture([picture] { return resources::Picture(picture); });
-    store->hide();
-    return store;
-}
-
 void MarnoMain::BuildControls() {
-    dc = AddStore(4200, 512, QStringLiteral("dc"));
-    ms = AddStore(3600, 512, QStringLiteral("ms"));
-    fr = AddStore(3000, 512, QStringLiteral("fr"));
-    cr = AddStore(2400, 512, QStringLiteral("cr"));
-    ac = AddStore(1800, 512, QStringLiteral("ac"));
-    aim = AddStore(1200, 510, QStringLiteral("aim"));
-    Picture2.Set(0, AddStore(600, kTileTwips, QStringLiteral("blank")));
-    Picture1 = AddStore(0, 465, QStringLiteral("icon"));
+    // The template of the tiles, never shown: the load step copies it into each of them.
+    auto* templateTile = new platform::PictureBox(m_client, 0, true);
+    templateTile->setGeometry(platform::TwipsRect(600, 0, kTileTwips, kTileTwips));
+    templateTile->SetPicture([] { return resources::Picture(QStringLiteral("blank")); });
+    templateTile->hide();
+    Picture2.Set(0, templateTile);
 
     Label2 = AddTitleLabel(m_client, QStringLiteral("Label2"),
                            QStringLiteral("Choose File, New Game to Mobilise the Enemy Fleet "), 12,
@@ -189,48 +175,59 @@ void MarnoMain::Form_Load() {
 
 void MarnoMain::closeEvent(QCloseEvent* event) {
     event->accept();
-    platform::EndProgram();
+    emit EndRequested();
 }
 
+// Exit closes the window, and closing it ends the program: one way out.
 void MarnoMain::MnuExit_Click() {
-    platform::EndProgram();
+    close();
 }
 
 void MarnoMain::MnuConfig_Click() {
-    platform::ShowModal(m_program.config());
+    m_program.config().exec();
+    TakeFocusBack();
 }
 
 void MarnoMain::MnuAbout_Click() {
-    platform::ShowModal(m_program.about());
+    m_program.about().exec();
+    TakeFocusBack();
 }
 
+// Runs once the check mark has changed, by a click on the item or by the scorecard's close
+// request; the scorecard follows it, and a scorecard made here to be hidden stays hidden.
 void MarnoMain::MnuScores_Click() {
-    if (!MnuScores->isChecked()) {
-        MnuScores->setChecked(true);
-        platform::ShowModeless(m_program.scores());
-    } else {
-        MnuScores->setChecked(false);
-        m_program.scores().hide();
-    }
+    m_program.scores().setVisible(MnuScores->isChecked());
 }
 
 void MarnoMain::MnuNewGame_Click() {
-    platform::SetMousePointer(platform::kHourglass);
-    // The fleet is placed before anything on screen changes, so that a fleet that does not fit
-    // leaves the game on the board as it was.
-    if (game::NewGame(m_program.state, m_program.NewGameDraws()) == game::Placement::DoesNotFit) {
-        platform::SetMousePointer(platform::kDefaultPointer);
-        QMessageBox::information(
-            this, windowTitle(),
+    game::Placement placement = game::Placement::DoesNotFit;
+    {
+        const platform::Hourglass hourglass;
+        // The fleet is placed before anything on screen changes, so that a fleet that does not
+        // fit leaves the game on the board as it was.
+        placement = game::NewGame(m_program.state, m_program.NewGameDraws());
+        if (placement == game::Placement::Placed) {
+            if (MnuScores->isChecked())
+                m_program.scores().show();
+            Label1->hide();
+            Label2->hide();
+            DeployFleet();
+        }
+    }
+    if (placement == game::Placement::DoesNotFit) {
+        // Depth charges can be the pieces that find no room as well as ships.
+        platform::ShowMessage(
+            QMessageBox::Information, this, windowTitle(),
             QStringLiteral(
-                "The fleet does not fit on the board. Choose fewer ships in Configure."));
+                "The fleet does not fit on the board. Choose fewer pieces in Configure."));
         return;
     }
-    if (MnuScores->isChecked())
-        platform::ShowModeless(m_program.scores());
-    Label1->hide();
-    Label2->hide();
-    DeployFleet();
+    TakeFocusBack();
+}
+
+// The board has the keyboard again after a new game and after every modal window: without a
+// window manager nobody else gives it back.
+void MarnoMain::TakeFocusBack() {
     activateWindow();
     m_client->setFocus();
 }
@@ -248,7 +245,6 @@ void MarnoMain::DeployFleet() {
     }
     for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
         Picture2[i]->show();
-    platform::SetMousePointer(platform::kDefaultPointer);
     m_boardShown = true;
     HideCursor();
     m_cursor = game::kFirstCell;
@@ -270,14 +266,14 @@ void MarnoMain::ShowCell(int type, int cellIndex) {
         SetTile(cellIndex, QPixmap(), QStringLiteral("water"));
         return;
     }
-    const platform::PictureBox* stores[] = {nullptr, dc, ms, fr, cr, ac};
-    SetTile(cellIndex, stores[type]->Picture(), QString::fromLatin1(kPieceNames[type]));
+    const resources::StoredPicture* pieces[] = {nullptr, &dc, &ms, &fr, &cr, &ac};
+    SetTile(cellIndex, pieces[type]->Picture(), QString::fromLatin1(kPieceNames[type]));
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
     if (game::IsFired(m_program.state.Board[index]))
         return;
-    Picture2[index]->SetPicture(aim->Picture());
+    Picture2[index]->SetPicture(aim.Picture());
 }
 
 void MarnoMain::Picture2_MouseUp(int index) {
@@ -291,12 +287,11 @@ void MarnoMain::Picture2_MouseUp(int index) {
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
     if (shot.Lost() || shot.won) {
-        platform::ShowModal(shot.Lost() ? static_cast<QDialog&>(m_program.loser())
-                                        : static_cast<QDialog&>(m_program.winner()));
+        QDialog& result =
+            shot.Lost() ? static_cast<QDialog&>(m_program.loser()) : m_program.winner();
+        result.exec();
         RevealFleet();
-        // Back to the board, so that keyboard play goes on.
-        activateWindow();
-        m_client->setFocus();
+        TakeFocusBack();
     }
 }
 

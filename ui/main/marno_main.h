@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The main window: the menu bar with every command, the two title labels, the hidden picture
-// stores and the board of 100 tiles.
+// The main window: the menu bar with every command, the two title labels, the tile pictures and
+// the board of 100 tiles.
 #pragma once
 
 #include <QMainWindow>
 
 #include "game/marno1.h"
 #include "platform/forms/forms.h"
+#include "resources/pictures.h"
 
 class QAction;
 class QLabel;
@@ -17,6 +18,8 @@ namespace ui {
 class Program;
 
 class MarnoMain : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit MarnoMain(Program& program);
 
@@ -56,19 +59,23 @@ public:
     QAction* MnuD = nullptr;
     QAction* MnuAbout = nullptr;
 
-    // Picture stores, never shown.
-    platform::PictureBox* dc = nullptr;
-    platform::PictureBox* ms = nullptr;
-    platform::PictureBox* fr = nullptr;
-    platform::PictureBox* cr = nullptr;
-    platform::PictureBox* ac = nullptr;
-    platform::PictureBox* aim = nullptr;
-    platform::PictureBox* Picture1 = nullptr;
-    // Element 0 is the template (never shown); 10..109 are the board's tiles.
+    // The pictures a tile shows besides the blank one: every tile that shows one shares its image.
+    const resources::StoredPicture dc{"dc"};
+    const resources::StoredPicture ms{"ms"};
+    const resources::StoredPicture fr{"fr"};
+    const resources::StoredPicture cr{"cr"};
+    const resources::StoredPicture ac{"ac"};
+    const resources::StoredPicture aim{"aim"};
+    // Element 0 is the template, with the blank picture (never shown); 10..109 are the board's
+    // tiles.
     platform::ControlArray<platform::PictureBox, 0, 109> Picture2;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
+
+signals:
+    // Exit, or a close request: the program is to end at once. main() quits on it.
+    void EndRequested();
 
 protected:
     // Form_Unload: closing the window ends the program.
@@ -84,10 +91,10 @@ private:
     void PlaceOnScreen();
     void DeployFleet();
     void RevealFleet();
-    platform::PictureBox* AddStore(int leftTwips, int sizeTwips, const QString& picture);
     void SetTile(int cellIndex, const QPixmap& picture, const QString& description);
     void MoveCursor(int cellIndex);
     void HideCursor();
+    void TakeFocusBack();
 
     Program& m_program;
     QWidget* m_client = nullptr;
