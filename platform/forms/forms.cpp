@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -95,6 +96,16 @@ void ShowMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
     box.exec();
 }
 
+bool BlockedByModal(const QWidget& widget) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    // The modal window itself and the windows it owns (its popups, its own boxes) stay live.
+    for (const QWidget* w = widget.window(); modal && w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == modal)
+            return false;
+    return modal != nullptr;
+}
+
 void ScaleMode::Scale(const QWidget& container, double x1, double y1, double x2, double y2) {
     m_x1 = x1;
     m_y1 = y1;
@@ -130,16 +141,27 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
         PictureBox* box = Box();
-        if (action != pressAction() || !box->isVisible())
+        if (action != pressAction() || !Pressable(*box))
             return;
-        if (box->MouseDown)
-            box->MouseDown(box->Index());
-        if (box->MouseUp)
-            box->MouseUp(box->Index());
+        // The screen reader's call is answered first: the press may end in a modal window,
+        // whose loop would keep the call unanswered until the window is closed.
+        QMetaObject::invokeMethod(
+            box,
+            [box] {
+                if (!Pressable(*box))
+                    return;
+                if (box->MouseDown)
+                    box->MouseDown(box->Index());
+                if (box->MouseUp)
+                    box->MouseUp(box->Index());
+            },
+            Qt::QueuedConnection);
     }
 
 private:
     PictureBox* Box() const { return static_cast<PictureBox*>(widget()); }
+    // What a mouse could press: a box on screen, in a window that no modal window blocks.
+    static bool Pressable(const PictureBox& box) { return box.isVisible() && !BlockedByModal(box); }
 };
 
 QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {

@@ -72,6 +72,9 @@ Qt::WindowFlags FixedWindowFlags(bool closeBox);
 // window, takes the platform's font rather than its parent's. Returns once it is dismissed.
 void ShowMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                  const QString& text);
+// Whether a modal window keeps input from the window that `widget` lies in. Qt refuses such
+// input from the mouse and the keyboard itself; a screen reader's actions come past it.
+bool BlockedByModal(const QWidget& widget);
 
 // Scale (x1, y1)-(x2, y2) of a container's client area, and Move of its children in those units.
 class ScaleMode {

@@ -7,9 +7,10 @@ Starts a private Xvfb server, a private D-Bus session bus and the AT-SPI bus on 
 with Qt's AT-SPI bridge forced on. Checks the tiles' names, descriptions and positions, the
 scorecard's names, the result windows and the configuration dialog, and that every change of
 a tile's description is announced by exactly one object:property-change:accessible-description
-event. Two games are played by clicking each tile where AT-SPI says it is: one with the
-default fleet, ended by whichever result comes, and one without depth charges, which can only
-be won.
+event. Two games are played: one with the default fleet, ended by whichever result comes, by
+clicking each tile where AT-SPI says it is; one without depth charges, which can only be won,
+through each tile's "Press" action, which must be answered at once, also when the shot ends
+the game.
 
 Needs the Debian interpreter (python3-pyatspi lives there), not a virtual environment's.
 Usage: accessibility_test.py PATH_TO_BATTLESHIPS
@@ -39,6 +40,10 @@ RESULTS = {
 # The configuration dialog's rows, top to bottom, with the default count each box shows.
 CONFIG_ROWS = [("Aircraft Carriers", " 1"), ("Cruisers", " 2"), ("Frigates", " 3"),
                ("Minesweepers", " 4"), ("Depth Charges", " 1")]
+
+PRESS = "Press"
+# A screen reader gives up on a call after about a second.
+ANSWER_SECONDS = 1.0
 
 DESCRIPTION_EVENT = "object:property-change:accessible-description"
 NAME_EVENT = "object:property-change:accessible-name"
@@ -250,9 +255,12 @@ class Checks:
                   f"{what}: the scorecard's {row} figure is named {names.get(row)!r}, "
                   f"expected {row + ' ' + figure!r}")
 
-    def fire(self, cell):
+    def fire(self, cell, press):
         tile, x, y = self.tiles[cell]
-        self.session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        if press:
+            self.press(tile)
+        else:
+            self.session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
         description = self.bus.wait_for(f"{tile.name} to be described as fired at",
                                         lambda: tile.description != NOT_FIRED and tile.description)
         check(description in CONTENTS, f"{tile.name} is described as '{description}' when fired")
@@ -260,12 +268,28 @@ class Checks:
                           lambda: self.bus.events_of(DESCRIPTION_EVENT, tile.name))
         return description
 
-    def play(self, game, fleet):
-        """Fires at every tile in turn until a result window comes; returns its name."""
+    def press(self, tile):
+        """The tile's "Press" action, as a screen reader calls it: the call is answered at once,
+        also when the shot ends the game, whose result window then waits for the player."""
+        action = tile.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        check(PRESS in names, f"{tile.name} offers the actions {names}, not {PRESS!r}")
+        started = time.monotonic()
+        try:
+            action.doAction(names.index(PRESS))
+        except Exception as error:  # the call's timeout comes back as a GLib error
+            raise Failure(f"{tile.name}: the screen reader's {PRESS!r} got no answer after "
+                          f"{time.monotonic() - started:.1f} s: {error}") from None
+        took = time.monotonic() - started
+        check(took < ANSWER_SECONDS, f"{tile.name}: {PRESS!r} was answered after {took:.1f} s")
+
+    def play(self, game, fleet, press=False):
+        """Fires at every tile in turn, with a click or with the tile's "Press" action, until a
+        result window comes; returns its name."""
         hits = {}
         fired = {}
         for cell in CELLS:
-            description = self.fire(cell)
+            description = self.fire(cell, press)
             fired[cell] = description
             if description in SHIPS:
                 hits[description] = hits.get(description, 0) + 1
@@ -375,7 +399,7 @@ def run(session, program):
     checks.new_game("game 2")
     checks.check_tiles("game 2")
     checks.check_scorecard("game 2, new game", {}, fleet)
-    result, name, fired = checks.play("game 2", fleet)
+    result, name, fired = checks.play("game 2", fleet, press=True)
     checks.dismiss_and_check_reveal("game 2", result, name, fired, fleet)
     checks.check_description_events("game 2")
 

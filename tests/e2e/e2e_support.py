@@ -349,6 +349,7 @@ class Session:
         self.shot_count = 0
         self.last_shot = None
         self.app = None
+        self._xlib = None
         self.display = start_xvfb(processes)
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
@@ -370,6 +371,48 @@ class Session:
     def run(self, *args):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=20)
         return result.returncode, result.stdout
+
+    def batch(self, *events):
+        """Sends events through XTest in one flush, so that the program reads them as one batch:
+        ("move", x, y), ("press", button), ("release", button), ("click", x, y) or ("key", name),
+        a key name as X spells it ("F2", "space")."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+
+        connection = self.xlib()
+
+        def button(number, down):
+            xtest.fake_input(connection, X.ButtonPress if down else X.ButtonRelease, number)
+
+        for event in events:
+            kind, *args = event
+            if kind in ("move", "click"):
+                xtest.fake_input(connection, X.MotionNotify, x=args[0], y=args[1])
+            if kind in ("press", "release"):
+                button(args[0], kind == "press")
+            elif kind == "click":
+                button(1, True)
+                button(1, False)
+            elif kind == "key":
+                code = connection.keysym_to_keycode(XK.string_to_keysym(args[0]))
+                check(code, f"no key code for {args[0]}")
+                xtest.fake_input(connection, X.KeyPress, code)
+                xtest.fake_input(connection, X.KeyRelease, code)
+        connection.sync()
+
+    def xlib(self):
+        """A python-xlib connection to the server, made on first use."""
+        if self._xlib is None:
+            try:
+                from Xlib import display
+            except ImportError:
+                raise Failure("python3-xlib is missing; tools/install-deps installs it") from None
+            self._xlib = display.Display(self.display)
+        return self._xlib
+
+    def program_output(self):
+        log_file = self.work_dir / "battleships.log"
+        return log_file.read_text(errors="replace") if log_file.exists() else ""
 
     def xdotool(self, *args):
         code, out = self.run("xdotool", *args)

@@ -13,11 +13,12 @@ to a temporary one that is removed at the end.
 """
 
 import itertools
+import subprocess
 import time
 
 from e2e_support import (BLACK, BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
-                         HITS_NEEDED, RESULT_NAMES, SHIP_CELLS, Board, Failure, check,
-                         describe_board, log, run_test, tile_centre)
+                         HITS_NEEDED, RESULT_NAMES, SHIP_CELLS, STEP_TIMEOUT, Board, Failure,
+                         check, describe_board, log, run_test, tile_centre)
 
 SCORES_RECT = (3, 181, 150, 136)
 RESULT_RECT = (216, 187, 221, 112)
@@ -259,6 +260,22 @@ def configure_no_depth_charges(session, main):
     session.focus(main)
 
 
+def exit_from_the_menu(session, main):
+    """File, Exit ends the program, and cleanly: in the sanitizer build a leak found at the
+    exit would turn the exit code."""
+    session.focus(main)
+    session.xdotool("key", "alt+f")
+    time.sleep(0.2)  # the menu takes its keys only once it is open
+    session.xdotool("key", "x")
+    try:
+        code = session.app.wait(timeout=STEP_TIMEOUT * 2)
+    except subprocess.TimeoutExpired:
+        raise Failure("File, Exit did not end the program") from None
+    check(code == 0, f"the program ended with exit code {code} after File, Exit:\n"
+                     + session.program_output()[-3000:])
+    log("ok - File, Exit ends the program with exit code 0")
+
+
 def run(session, program):
     session.start_program(program)
     board = Board()
@@ -310,6 +327,7 @@ def run(session, program):
     check(shot.crop(SCORES_RECT) != reset_scores,
           "game-2: the scorecard still shows the reset figures after a win")
     session.alive()
+    exit_from_the_menu(session, main)
 
 
 if __name__ == "__main__":

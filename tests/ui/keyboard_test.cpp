@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -49,6 +51,20 @@ struct Game : test_support::ProgramFixture {
     void Key(Qt::Key key, int times = 1) {
         for (int n = 0; n < times; ++n)
             QTest::keyClick(Focus(), key);
+    }
+    // What a held key sends while it repeats: a release and a press, both marked as repeats.
+    void Repeat(Qt::Key key) {
+        for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(Focus(), &event);
+        }
+    }
+    qint64 Aim() const { return main.aim.Picture().cacheKey(); }
+    int AimedTiles() const {
+        int aimed = 0;
+        for (int i = 10; i <= 109; ++i)
+            aimed += Shown(i) == Aim() ? 1 : 0;
+        return aimed;
     }
     int FramedTiles() const {
         int framed = 0;
@@ -145,13 +161,127 @@ private slots:
         QTest::keyPress(g.Focus(), Qt::Key(key));
         QCOMPARE(g.Shown(11), g.main.aim.Picture().cacheKey());
         QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2)); // a press is not a shot
-        QTest::keyPress(g.Focus(), Qt::Key(key), {}, -1);      // auto-repeat would look like this
+        QTest::keyPress(g.Focus(), Qt::Key(key)); // pressed again without a release between
         QTest::keyRelease(g.Focus(), Qt::Key(key));
         QCOMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         // Once more on the fired cell: nothing happens, as with the mouse.
         g.Key(Qt::Key(key));
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+    }
+
+    void heldFireKeyRepeatsWithoutFiring_data() { fireKeys_data(); }
+
+    void heldFireKeyRepeatsWithoutFiring() {
+        QFETCH(int, key);
+        Game g;
+        g.NewGame();
+        QTest::keyPress(g.Focus(), Qt::Key(key));
+        for (int n = 0; n < 3; ++n)
+            g.Repeat(Qt::Key(key));
+        QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
+        QCOMPARE(g.Shown(10), g.Aim());
+        QTest::keyRelease(g.Focus(), Qt::Key(key));
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+    }
+
+    void otherFireKeyDoesNotFire_data() {
+        QTest::addColumn<int>("aiming");
+        QTest::addColumn<int>("other");
+        QTest::newRow("space, then return") << int(Qt::Key_Space) << int(Qt::Key_Return);
+        QTest::newRow("return, then space") << int(Qt::Key_Return) << int(Qt::Key_Space);
+        QTest::newRow("keypad enter, then return") << int(Qt::Key_Enter) << int(Qt::Key_Return);
+    }
+
+    void otherFireKeyDoesNotFire() {
+        QFETCH(int, aiming);
+        QFETCH(int, other);
+        Game g;
+        g.NewGame();
+        QTest::keyPress(g.Focus(), Qt::Key(aiming));
+        QTest::keyPress(g.Focus(), Qt::Key(other)); // goes down while the first is held
+        QTest::keyRelease(g.Focus(), Qt::Key(other));
+        QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
+        QCOMPARE(g.Shown(10), g.Aim());
+        QTest::keyRelease(g.Focus(), Qt::Key(aiming));
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+        QTest::keyRelease(g.Focus(), Qt::Key(other)); // a stray release after the shot
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+    }
+
+    void releaseFiresWhereTheKeyAimed() {
+        Game g;
+        g.NewGame();
+        QTest::keyPress(g.Focus(), Qt::Key_Space); // at cell 10
+        g.Key(Qt::Key_Down);
+        g.Key(Qt::Key_Right);
+        QTest::keyRelease(g.Focus(), Qt::Key_Space);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
+        QCOMPARE(g.Shown(10), g.main.ms.Picture().cacheKey());
+        QCOMPARE(g.state.Board[21], game::kWaterCell);
+        QCOMPARE(g.Shown(21), g.Blank());
+        QCOMPARE(g.AimedTiles(), 0);
+        QCOMPARE(g.main.Cursor(), 21); // the cursor stays where it went
+    }
+
+    void focusLossEndsTheAim_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("revealed");
+        QTest::newRow("File menu") << true << false;
+        QTest::newRow("another window") << false << false;
+        QTest::newRow("File menu, on a revealed tile") << true << true;
+    }
+
+    void focusLossEndsTheAim() {
+        QFETCH(bool, menu);
+        QFETCH(bool, revealed);
+        Game g;
+        g.NewGame();
+        if (revealed) {
+            WhenModal(
+                [](QWidget* modal) { qobject_cast<ui::ResultWindow*>(modal)->Command1->click(); });
+            QTest::mouseClick(g.main.Picture2[109], Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        }
+        g.Key(Qt::Key_Down); // cell 11
+        const qint64 before = g.Shown(11);
+        QCOMPARE(before, revealed ? g.main.ms.Picture().cacheKey() : g.Blank());
+        QTest::keyPress(g.Focus(), Qt::Key_Space);
+        QCOMPARE(g.Shown(11), g.Aim());
+
+        QWidget* elsewhere = nullptr;
+        if (menu) {
+            QTest::keyClick(&g.main, Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(g.main.MnuFile->isVisible());
+            elsewhere = g.main.MnuFile;
+        } else {
+            elsewhere = &g.program.scores();
+            elsewhere->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(elsewhere));
+        }
+        QCOMPARE(g.Shown(11), before); // the tile has its picture back
+        QTest::keyRelease(elsewhere, Qt::Key_Space);
+        if (menu) { // Escape closes the menu, and again leaves the menu bar
+            QTest::keyClick(g.main.MnuFile, Qt::Key_Escape);
+            QTest::keyClick(g.main.menuBar(), Qt::Key_Escape);
+        }
+        g.main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        QTRY_COMPARE(g.Focus(), g.main.Client());
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2));
+        QCOMPARE(g.Shown(11), before);
+
+        // The keys work as before: a repeat of the key still held does not aim, a press does.
+        g.Repeat(Qt::Key_Space);
+        QCOMPARE(g.Shown(11), before);
+        QCOMPARE(g.state.Board[11], game::SegmentValue(2, 2));
+        QTest::keyPress(g.Focus(), Qt::Key_Space);
+        QCOMPARE(g.Shown(11), g.Aim());
+        QTest::keyRelease(g.Focus(), Qt::Key_Space);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.state.TotalHits, game::Int16(1));
     }
 
@@ -295,12 +425,12 @@ private slots:
         g.Key(Qt::Key_Down);
         QVERIFY(tile(11)->state().focused);
         QVERIFY(!tile(10)->state().focused);
-        // "press" fires at the tile, as a click would.
+        // "press" fires at the tile, as a click would, once the call has been answered.
         QAccessibleActionInterface* actions = tile(11)->actionInterface();
         QVERIFY(actions);
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(g.state.Board[11], game::kFiredCell);
+        QTRY_COMPARE(g.state.Board[11], game::kFiredCell);
         QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey());
     }
 

@@ -2,8 +2,9 @@
 // A monkey on the real windows of one program: a long run of random presses and releases on the
 // board (through the window, so that Qt's implicit grab routes each release, and straight to the
 // tiles), new games, configurations with junk typed into the boxes, the scorecard and About,
-// with every modal window dismissed from inside its own loop. After every event the game state,
-// every tile's picture and the windows on screen are checked.
+// with every modal window dismissed from inside its own loop, a result window now and then in
+// one batch with clicks on the board and a new game. After every event the game state, every
+// tile's picture and the windows on screen are checked against what the run has seen happen.
 //
 // MONKEY_SEED picks the run and MONKEY_EVENTS its length; a failure prints both with the number
 // of the failing event, so that MONKEY_SEED=s MONKEY_EVENTS=n replays it up to the failure.
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,11 +79,40 @@ const char* const kOddTexts[] = {
 // picture (a press on a fired cell changes nothing); the release delivered to a tile whose cell
 // is not fired is its shot and gives it the picture of what the cell held as dealt (plain blue
 // for water); a result window, shown only by a shot, is followed by the reveal, which gives
-// every cell not fired the picture of what it holds. Nothing else draws into a tile. The
-// deliveries are observed by wrapping the tiles' handlers, so the model needs no assumption
-// about where Qt sends a release: a fired tile always shows its piece, and a live one the
-// blank, the aiming picture while pressed, or its piece after a reveal.
+// every cell not fired the picture of what it holds, before any input that came with the
+// window's dismissal. Nothing else draws into a tile. The deliveries are observed by wrapping
+// the tiles' handlers, run as the main window runs its input (at once, or after the handler of a
+// modal window), so the model needs no assumption about where Qt sends a release or when held
+// input runs: a fired tile always shows its piece, and a live one the blank, the aiming picture
+// while pressed, or its piece after a reveal of its own game.
 enum class Look { Blank, Aim, Piece };
+
+// Calls back when a watched window is hidden.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<void()> hidden) : m_hidden(std::move(hidden)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            m_hidden();
+        return false;
+    }
+
+private:
+    std::function<void()> m_hidden;
+};
+
+void PostClick(QWidget* target, bool release = true) {
+    const QPoint at = target->rect().center();
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at,
+                                                        target->mapToGlobal(at), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    if (release)
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                            target->mapToGlobal(at), Qt::LeftButton,
+                                                            {}, Qt::NoModifier));
+}
 
 class Monkey {
 public:
@@ -93,14 +124,20 @@ public:
         main.show();
         if (!QTest::qWaitForWindowExposed(&main))
             Fail("the main window was never exposed");
-        QObject::connect(main.MnuNewGame, &QAction::triggered, [this] { ++m_newGameRuns; });
+        // Connected after the window's own handler, so this runs right after the command.
+        QObject::connect(main.MnuNewGame, &QAction::triggered,
+                         [this] { main.Input([this] { OnNewGame(); }); });
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
             platform::PictureBox* tile = main.Picture2[i];
             tile->MouseDown = [this, i, down = tile->MouseDown](int index) {
-                OnDown(i, index, down);
+                main.Input([=, this] { OnDown(i, index, down); });
             };
-            tile->MouseUp = [this, i, up = tile->MouseUp](int index) { OnUp(i, index, up); };
+            tile->MouseUp = [this, i, up = tile->MouseUp](int index) {
+                main.Input([=, this] { OnUp(i, index, up); });
+            };
         }
+        program.loser().installEventFilter(&m_resultHidden);
+        program.winner().installEventFilter(&m_resultHidden);
         m_expected.fill(Look::Blank);
         // Two pollers, because Qt does not run a timer again while its own slot is still busy:
         // the refusal box opens inside the handler of the configuration dialog.
@@ -148,11 +185,18 @@ public:
 
     // What the run went through, to show that it reached every window.
     struct Tally {
-        long newGames = 0, doesNotFit = 0, shots = 0, losses = 0, wins = 0, accepted = 0,
-             refused = 0, abouts = 0, windowPresses = 0, directEvents = 0, reactivations = 0;
+        long newGames = 0, doesNotFit = 0, shots = 0, losses = 0, wins = 0, batches = 0,
+             accepted = 0, refused = 0, abouts = 0, windowPresses = 0, directEvents = 0,
+             reactivations = 0;
     } tally;
 
 private:
+    struct Shot {
+        int cell;
+        game::Int16 value;         // what the cell held
+        std::vector<char> results; // the result windows it showed: 'L' or 'W'
+    };
+
     // Declared first: the windows below rely on them, and the pollers further down go first.
     std::mt19937 m_rng;
     ui::Program program;
@@ -333,46 +377,93 @@ private:
         Expect(index == tile, "a tile reported another index");
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was released under a modal");
         const game::Int16 value = state.Board[index];
-        const game::Int16 hitsNeeded = state.HitsNeeded;
-        m_results.clear();
-        m_inShot = true;
+        m_shots.push_back({index, value, {}});
         up(index);
-        m_inShot = false;
-        if (value == game::kFiredCell) {
-            Expect(m_results.empty(), "a shot at a fired cell showed a result window");
+        const Shot shot = m_shots.back();
+        m_shots.pop_back();
+        if (game::IsFired(value)) {
+            Expect(shot.results.empty(), "a shot at a fired cell showed a result window");
             return;
         }
+        if (!shot.results.empty())
+            return; // judged when its window came; the input held meanwhile has run since
+        Landed(shot);
+        Expect(value != game::kDepthChargeCell, "a depth charge showed no result window");
+        Expect(state.TotalHits < state.HitsNeeded,
+               "TotalHits reached HitsNeeded (" + std::to_string(state.HitsNeeded) + ") at tile " +
+                   std::to_string(index) + " and no result window came");
+    }
+
+    // A shot has drawn its tile and marked its cell: before its result window, if any.
+    void Landed(const Shot& shot) {
         ++tally.shots;
-        Expect(state.Board[index] == game::kFiredCell, "a shot left its cell unfired");
-        m_expected[index] = Look::Piece;
-        const int type = value / 10;
-        std::vector<char> want;
-        if (value == game::kDepthChargeCell) {
-            want.push_back('L');
-        } else {
-            if (type >= game::Minesweeper)
-                ++m_totalHits;
-            if (m_totalHits >= hitsNeeded) {
-                want.push_back('W');
-                m_totalHits = 0;
+        Expect(game::IsFired(state.Board[shot.cell]), "a shot left its cell unfired");
+        m_expected[shot.cell] = Look::Piece;
+        const int type = game::PieceType(shot.value);
+        if (type < game::Minesweeper)
+            return;
+        ++m_hitsSinceWin;
+        const int hits = state.TypeHits[type];
+        const QString figure =
+            QString::fromStdString(platform::NumberToText(hits / type) + " / " +
+                                   platform::NumberToText(state.ShipCount[type]));
+        Expect(program.scores().hits(type)->text() == figure,
+               "the scorecard shows " + program.scores().hits(type)->text().toStdString() +
+                   " after a hit on type " + std::to_string(type));
+    }
+
+    // What the result window that is up says about the shot that showed it.
+    void ResultShown(bool lost) {
+        Expect(!m_shots.empty(), "a result window outside a shot");
+        if (m_shots.empty())
+            return;
+        Shot& shot = m_shots.back();
+        shot.results.push_back(lost ? 'L' : 'W');
+        if (shot.results.size() > 1)
+            return Fail("one shot showed two result windows");
+        Landed(shot);
+        const std::string at =
+            " at tile " + std::to_string(shot.cell) + " (value " + std::to_string(shot.value) + ")";
+        if (lost) {
+            Expect(shot.value == game::kDepthChargeCell, "Bad luck after a shot" + at);
+            return;
+        }
+        Expect(shot.value != game::kDepthChargeCell, "Congratulations after a depth charge" + at);
+        Expect(state.TotalHits == 0, "TotalHits is not back to 0 beneath Congratulations");
+        Expect(m_hitsSinceWin >= state.HitsNeeded,
+               "Congratulations after " + std::to_string(m_hitsSinceWin) + " hits of " +
+                   std::to_string(state.HitsNeeded) + " needed" + at);
+        m_hitsSinceWin = 0;
+    }
+
+    // The reveal that follows a result window comes before anything that came with its
+    // dismissal, so the model takes it at the window's hiding.
+    void ResultHidden() {
+        m_leaving = nullptr;
+        for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
+            if (!game::IsFired(state.Board[i]))
+                m_expected[i] = Look::Piece;
+    }
+
+    // Dismisses a result window in one batch with clicks on the board and now and then a new
+    // game, all delivered before the window's exec() returns.
+    void DismissInABatch(ui::ResultWindow& window) {
+        ++tally.batches;
+        std::string what = "  dismissed in a batch with";
+        PostClick(window.Command1);
+        for (int n = Uniform(1, 4); n > 0; --n) {
+            const int roll = Uniform(0, 9);
+            if (roll < 2) {
+                what += " New Game,";
+                QMetaObject::invokeMethod(main.MnuNewGame, &QAction::trigger, Qt::QueuedConnection);
+            } else {
+                const int tile = RandomTile();
+                const bool release = roll > 2; // now and then a press alone
+                what += (release ? " a click on " : " a press on ") + std::to_string(tile) + ",";
+                PostClick(main.Picture2[tile], release);
             }
         }
-        Expect(m_results == want, "shot at tile " + std::to_string(index) + " (value " +
-                                      std::to_string(value) + ", hits needed " +
-                                      std::to_string(hitsNeeded) + ") showed the wrong result");
-        if (!m_results.empty())
-            for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
-                if (state.Board[i] != game::kFiredCell)
-                    m_expected[i] = Look::Piece;
-        if (type >= game::Minesweeper) {
-            const int hits = state.TypeHits[type];
-            const QString figure =
-                QString::fromStdString(platform::NumberToText(hits / type) + " / " +
-                                       platform::NumberToText(state.ShipCount[type]));
-            Expect(program.scores().hits(type)->text() == figure,
-                   "the scorecard shows " + program.scores().hits(type)->text().toStdString() +
-                       " after a hit on type " + std::to_string(type));
-        }
+        Record(what);
     }
 
     // ---- Commands ----
@@ -392,17 +483,24 @@ private:
         QTest::keyClick(main.windowHandle(), Qt::Key_F2);
         if (m_newGameRuns != runs + 1)
             return Fail("F2 did not run the new-game command once");
-        if (m_fleetBoxes != boxes) {
-            ++tally.doesNotFit;
+        if (m_fleetBoxes != boxes)
             Expect(state.Board == before.Board && state.TotalHits == before.TotalHits &&
                        state.TypeHits == before.TypeHits,
                    "a fleet that does not fit changed the game");
+    }
+
+    // Right after each new-game command, from F2 or from a batch.
+    void OnNewGame() {
+        ++m_newGameRuns;
+        if (m_fleetBoxes != m_fleetBoxesSeen) {
+            m_fleetBoxesSeen = m_fleetBoxes;
+            ++tally.doesNotFit;
             return;
         }
         ++tally.newGames;
         m_dealt = state.Board;
         m_expected.fill(Look::Blank);
-        m_totalHits = 0;
+        m_hitsSinceWin = 0;
         const game::Fleet& counts = state.ShipCount;
         Expect(state.TotalHits == 0 && state.TypeHits == game::CountArray{},
                "a new game left hits counted");
@@ -583,7 +681,7 @@ private:
 
     void OnModalPoll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || modal == m_leaving)
             return;
         CheckModals();
         if (auto* config = qobject_cast<ui::Config*>(modal)) {
@@ -604,9 +702,13 @@ private:
         } else if (auto* result = qobject_cast<ui::ResultWindow*>(modal)) {
             const bool lost = qobject_cast<ui::Loser*>(modal) != nullptr;
             Record(lost ? "  Loser" : "  Winner");
-            Expect(m_inShot, "a result window outside a shot");
-            m_results.push_back(lost ? 'L' : 'W');
+            ResultShown(lost);
             ++(lost ? tally.losses : tally.wins);
+            if (Chance(0.3)) {
+                DismissInABatch(*result);
+                m_leaving = result; // it goes when the batch is delivered
+                return;
+            }
             Dismiss(*result, result->Command1);
         } else if (auto* about = qobject_cast<ui::About*>(modal)) {
             Record("  About");
@@ -684,6 +786,11 @@ private:
                 break;
             }
             const qint64 shown = tile.Picture().isNull() ? 0 : tile.Picture().cacheKey();
+            if (shown != want && m_expected[i] != Look::Piece && shown == PieceKey(type))
+                return Fail("tile " + std::to_string(i) + " (cell " +
+                            std::to_string(state.Board[i]) +
+                            ") shows what it holds, and no "
+                            "reveal of this game has come: a reveal drew another game's board");
             if (shown != want)
                 return Fail("tile " + std::to_string(i) + " (cell " +
                             std::to_string(state.Board[i]) + ", dealt " +
@@ -694,8 +801,9 @@ private:
 
         Expect(state.TotalHits >= 0 && state.TotalHits <= 100,
                "TotalHits = " + std::to_string(state.TotalHits));
-        Expect(state.TotalHits == m_totalHits, "TotalHits = " + std::to_string(state.TotalHits) +
-                                                   ", expected " + std::to_string(m_totalHits));
+        Expect(state.TotalHits == m_hitsSinceWin, "TotalHits = " + std::to_string(state.TotalHits) +
+                                                      " after " + std::to_string(m_hitsSinceWin) +
+                                                      " ship hits since the last win or new game");
         Expect(state.TypeHits[0] == 0 && state.TypeHits[1] == 0, "TypeHits(0..1) not 0");
         for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
             Expect(state.TypeHits[t] >= 0 && state.TypeHits[t] <= 100 &&
@@ -726,13 +834,15 @@ private:
 
     game::BoardArray m_dealt{}; // the board as the last new game dealt it
     std::array<Look, game::kLastCell + 1> m_expected{};
-    int m_totalHits = 0;
+    int m_hitsSinceWin = 0; // ship hits seen since the last Congratulations or new game
     bool m_boardShown = false;
-    bool m_inShot = false;
-    std::vector<char> m_results; // result windows of the current shot: 'L' or 'W'
+    std::vector<Shot> m_shots; // the shots under way, the innermost last
+    HideWatch m_resultHidden{[this] { ResultHidden(); }};
+    QWidget* m_leaving = nullptr; // a result window whose dismissal is on its way
 
     long m_newGameRuns = 0;
     long m_fleetBoxes = 0;
+    long m_fleetBoxesSeen = 0;
     long m_refusalBoxes = 0;
     int m_configAttempts = 0;
     bool m_configShown = false;
@@ -759,10 +869,10 @@ private slots:
             monkey.Step(n);
         const Monkey::Tally& t = monkey.tally;
         qInfo("monkey: seed %u, %ld events: %ld new games (%ld did not fit), %ld shots, %ld "
-              "losses, %ld wins, %ld configurations accepted, %ld refused, %ld About, %ld window "
-              "presses, %ld direct events, %ld reactivations",
-              seed, n - 1, t.newGames, t.doesNotFit, t.shots, t.losses, t.wins, t.accepted,
-              t.refused, t.abouts, t.windowPresses, t.directEvents, t.reactivations);
+              "losses, %ld wins, %ld dismissed in a batch, %ld configurations accepted, %ld "
+              "refused, %ld About, %ld window presses, %ld direct events, %ld reactivations",
+              seed, n - 1, t.newGames, t.doesNotFit, t.shots, t.losses, t.wins, t.batches,
+              t.accepted, t.refused, t.abouts, t.windowPresses, t.directEvents, t.reactivations);
         if (monkey.Failed())
             QFAIL(qPrintable(QStringLiteral("MONKEY_SEED=%1 MONKEY_EVENTS=%2: %3\nlast events:%4")
                                  .arg(seed)
@@ -772,7 +882,7 @@ private slots:
         // A full run reaches every window; a short replay need not.
         if (events >= kDefaultEvents) {
             QVERIFY(t.newGames > 100 && t.doesNotFit > 0);
-            QVERIFY(t.losses > 0 && t.wins > 0);
+            QVERIFY(t.losses > 0 && t.wins > 0 && t.batches > 0);
             QVERIFY(t.accepted > 0 && t.refused > 0 && t.abouts > 0);
         }
     }

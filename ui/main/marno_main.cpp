@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include "game/placement.h"
 #include "game/shot.h"
@@ -118,11 +119,27 @@ void MarnoMain::BuildMenus() {
     MnuD = MnuHelp->addSeparator();
     MnuAbout = MnuHelp->addAction(QStringLiteral("&About Battleships"));
 
-    connect(MnuNewGame, &QAction::triggered, this, [this] { MnuNewGame_Click(); });
-    connect(MnuConfig, &QAction::triggered, this, [this] { MnuConfig_Click(); });
-    connect(MnuScores, &QAction::toggled, this, [this] { MnuScores_Click(); });
-    connect(MnuExit, &QAction::triggered, this, [this] { MnuExit_Click(); });
-    connect(MnuAbout, &QAction::triggered, this, [this] { MnuAbout_Click(); });
+    Command(MnuNewGame, &MarnoMain::MnuNewGame_Click);
+    Command(MnuConfig, &MarnoMain::MnuConfig_Click);
+    connect(MnuScores, &QAction::toggled, this, [this] {
+        if (platform::BlockedByModal(*this)) {
+            // A screen reader's trigger, which has already moved the mark: it goes back.
+            const QSignalBlocker quiet(MnuScores);
+            MnuScores->setChecked(!MnuScores->isChecked());
+            return;
+        }
+        Input([this] { MnuScores_Click(); });
+    });
+    Command(MnuExit, &MarnoMain::MnuExit_Click);
+    Command(MnuAbout, &MarnoMain::MnuAbout_Click);
+}
+
+void MarnoMain::Command(QAction* item, void (MarnoMain::*handler)()) {
+    connect(item, &QAction::triggered, this, [this, handler] {
+        // A screen reader can trigger an item of a window that a modal window blocks.
+        if (!platform::BlockedByModal(*this))
+            Input([this, handler] { (this->*handler)(); });
+    });
 }
 
 void MarnoMain::BuildControls() {
@@ -164,13 +181,37 @@ void MarnoMain::Form_Load() {
         tile->hide();
         tile->AccessibleNameOf = TileName;
         tile->MouseDown = [this](int index) {
-            HideCursor(); // a mouse player sees the board without the keyboard's frame
-            Picture2_MouseDown(index);
+            Input([this, index] {
+                HideCursor(); // a mouse player sees the board without the keyboard's frame
+                Picture2_MouseDown(index);
+            });
         };
-        tile->MouseUp = [this](int index) { Picture2_MouseUp(index); };
+        tile->MouseUp = [this](int index) { Input([this, index] { Picture2_MouseUp(index); }); };
         Picture2.Set(i, tile);
     }
+    m_client->installEventFilter(this);
     game::SetDefaults(m_program.state);
+}
+
+void MarnoMain::Input(std::function<void()> action) {
+    if (m_modalHandlers == 0) {
+        action();
+        return;
+    }
+    m_heldInput.push_back(std::move(action));
+}
+
+void MarnoMain::ModalHandler(const std::function<void()>& handler) {
+    ++m_modalHandlers;
+    handler();
+    if (--m_modalHandlers > 0)
+        return;
+    // In the order it came; a held shot may itself show a window and hold what follows it.
+    while (!m_heldInput.empty() && m_modalHandlers == 0) {
+        const std::function<void()> action = std::move(m_heldInput.front());
+        m_heldInput.pop_front();
+        action();
+    }
 }
 
 void MarnoMain::closeEvent(QCloseEvent* event) {
@@ -184,13 +225,17 @@ void MarnoMain::MnuExit_Click() {
 }
 
 void MarnoMain::MnuConfig_Click() {
-    m_program.config().exec();
-    TakeFocusBack();
+    ModalHandler([this] {
+        m_program.config().exec();
+        TakeFocusBack();
+    });
 }
 
 void MarnoMain::MnuAbout_Click() {
-    m_program.about().exec();
-    TakeFocusBack();
+    ModalHandler([this] {
+        m_program.about().exec();
+        TakeFocusBack();
+    });
 }
 
 // Runs once the check mark has changed, by a click on the item or by the scorecard's close
@@ -216,10 +261,12 @@ void MarnoMain::MnuNewGame_Click() {
     }
     if (placement == game::Placement::DoesNotFit) {
         // Depth charges can be the pieces that find no room as well as ships.
-        platform::ShowMessage(
-            QMessageBox::Information, this, windowTitle(),
-            QStringLiteral(
-                "The fleet does not fit on the board. Choose fewer pieces in Configure."));
+        ModalHandler([this] {
+            platform::ShowMessage(
+                QMessageBox::Information, this, windowTitle(),
+                QStringLiteral(
+                    "The fleet does not fit on the board. Choose fewer pieces in Configure."));
+        });
         return;
     }
     TakeFocusBack();
@@ -289,9 +336,11 @@ void MarnoMain::Picture2_MouseUp(int index) {
     if (shot.Lost() || shot.won) {
         QDialog& result =
             shot.Lost() ? static_cast<QDialog&>(m_program.loser()) : m_program.winner();
-        result.exec();
-        RevealFleet();
-        TakeFocusBack();
+        ModalHandler([this, &result] {
+            result.exec();
+            RevealFleet();
+            TakeFocusBack();
+        });
     }
 }
 
@@ -307,14 +356,59 @@ void MarnoMain::HideCursor() {
     Picture2[m_cursor]->SetFocusFrame(false);
 }
 
+namespace {
+
+bool IsFireKey(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsBoardKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return IsFireKey(key);
+    }
+}
+
+} // namespace
+
 void MarnoMain::keyPressEvent(QKeyEvent* event) {
-    if (!m_boardShown) {
+    if (!m_boardShown || !IsBoardKey(event->key())) {
         QMainWindow::keyPressEvent(event);
         return;
     }
+    event->accept();
+    Input(
+        [this, key = event->key(), repeat = event->isAutoRepeat()] { BoardKeyPress(key, repeat); });
+}
+
+void MarnoMain::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_boardShown || !IsFireKey(event->key())) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    Input([this, key = event->key(), repeat = event->isAutoRepeat()] {
+        BoardKeyRelease(key, repeat);
+    });
+}
+
+bool MarnoMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::FocusOut)
+        Input([this] { EndAim(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MarnoMain::BoardKeyPress(int key, bool autoRepeat) {
     const int row = game::Row(m_cursor);
     const int column = game::Column(m_cursor);
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
         MoveCursor(row > 1 ? m_cursor - 1 : m_cursor);
         break;
@@ -333,30 +427,32 @@ void MarnoMain::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
         MoveCursor(game::kLastCell);
         break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // A held key repeats its press; only the first one aims.
-        if (!event->isAutoRepeat() && m_fireKey == 0) {
-            m_fireKey = event->key();
-            Picture2_MouseDown(m_cursor);
-        }
-        break;
     default:
-        QMainWindow::keyPressEvent(event);
-        return;
+        // A held key repeats its press, and a second fire key may go down meanwhile: only the
+        // first press aims. The tile it aims at is the one its release fires, as a mouse
+        // button's release goes to the tile it pressed, wherever the cursor has gone since.
+        if (autoRepeat || m_fireKey != 0)
+            return;
+        m_fireKey = key;
+        m_aimed = m_cursor;
+        m_unaimed = Picture2[m_aimed]->Picture();
+        Picture2_MouseDown(m_aimed);
     }
-    event->accept();
 }
 
-void MarnoMain::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat() || event->key() != m_fireKey || m_fireKey == 0) {
-        QMainWindow::keyReleaseEvent(event);
+void MarnoMain::BoardKeyRelease(int key, bool autoRepeat) {
+    if (autoRepeat || key != m_fireKey)
         return;
-    }
-    event->accept();
     m_fireKey = 0;
-    Picture2_MouseUp(m_cursor);
+    Picture2_MouseUp(m_aimed);
+}
+
+void MarnoMain::EndAim() {
+    if (m_fireKey == 0)
+        return;
+    m_fireKey = 0;
+    if (!game::IsFired(m_program.state.Board[m_aimed]))
+        Picture2[m_aimed]->SetPicture(m_unaimed);
 }
 
 void MarnoMain::RevealFleet() {

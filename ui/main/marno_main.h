@@ -3,7 +3,11 @@
 // the board of 100 tiles.
 #pragma once
 
+#include <deque>
+#include <functional>
+
 #include <QMainWindow>
+#include <QPixmap>
 
 #include "game/marno1.h"
 #include "platform/forms/forms.h"
@@ -43,6 +47,13 @@ public:
     // The keyboard cursor: the tile that Space or Enter fires at, and whether its frame shows.
     int Cursor() const { return m_cursor; }
     bool CursorShown() const { return m_cursorShown; }
+
+    // Input for the board and the menus runs through here: at once, or, while a handler of this
+    // window is still inside a modal window's exec(), once that handler has finished. Qt hands
+    // the rest of the window system's batch to the windows before exec() returns, so clicks and
+    // keys that came with a dismissal would otherwise run inside the handler: a shot showing the
+    // result window that is still on the stack, a new game before the old game's reveal.
+    void Input(std::function<void()> action);
 
     QMenu* MnuFile = nullptr;
     QAction* MnuNewGame = nullptr;
@@ -84,6 +95,8 @@ protected:
     // its release the shot.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The board losing the keyboard ends an aim: its key's release would go elsewhere.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
@@ -95,6 +108,12 @@ private:
     void MoveCursor(int cellIndex);
     void HideCursor();
     void TakeFocusBack();
+    void BoardKeyPress(int key, bool autoRepeat);
+    void BoardKeyRelease(int key, bool autoRepeat);
+    void EndAim();
+    void Command(QAction* item, void (MarnoMain::*handler)());
+    // Runs a handler that shows a modal window, holding the input that comes meanwhile.
+    void ModalHandler(const std::function<void()>& handler);
 
     Program& m_program;
     QWidget* m_client = nullptr;
@@ -102,7 +121,11 @@ private:
     bool m_boardShown = false; // from the first new game on
     int m_cursor = game::kFirstCell;
     bool m_cursorShown = false;
-    int m_fireKey = 0; // the key held down as a press, if any
+    int m_fireKey = 0;              // the key held down as a press, if any
+    int m_aimed = game::kFirstCell; // the tile it aims at, which its release fires
+    QPixmap m_unaimed;              // what that tile showed before
+    int m_modalHandlers = 0;        // handlers of this window inside a modal window
+    std::deque<std::function<void()>> m_heldInput;
 };
 
 } // namespace ui

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// Modal windows and the input around them: what comes in one batch with the dismissal of a
+// result window, and a screen reader's actions, which come past Qt's modality.
+//
+// A batch is built the way the window system delivers one: the events are posted while the
+// result window is up and reach their targets in one go, before its exec() has returned.
+#include <QAccessible>
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "board_picture.h"
+#include "platform/forms/forms.h"
+#include "program_fixture.h"
+#include "ui/dialogs/about.h"
+#include "ui/dialogs/config.h"
+#include "ui/dialogs/result.h"
+#include "ui/dialogs/scores.h"
+#include "ui/main/marno_main.h"
+#include "ui/program.h"
+#include "window_test_support.h"
+
+using test_support::WhenModal;
+
+namespace {
+
+// A minesweeper at the top left, a depth charge at the bottom right.
+constexpr const char* kFleet = "2........."
+                               "2........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........."
+                               ".........D";
+constexpr game::Fleet kCounts{.minesweepers = 1, .depthCharges = 1};
+
+constexpr const char* kOpenSea = ".........."
+                                 ".........."
+                                 ".........."
+                                 ".........."
+                                 ".........."
+                                 ".........."
+                                 ".........."
+                                 ".........."
+                                 ".........."
+                                 "..........";
+
+constexpr int kDepthChargeCell = 109;
+constexpr int kWaterCell = 55;
+
+void PostMouse(QWidget* target, QEvent::Type type) {
+    const QPoint at = target->rect().center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QCoreApplication::postEvent(target, new QMouseEvent(type, at, target->mapToGlobal(at),
+                                                        Qt::LeftButton, held, Qt::NoModifier));
+}
+
+void PostClick(QWidget* target) {
+    PostMouse(target, QEvent::MouseButtonPress);
+    PostMouse(target, QEvent::MouseButtonRelease);
+}
+
+// Counts every showing of the result windows and dismisses each from inside its loop: the
+// first through `first`, the others with their button.
+class Results : public QObject {
+public:
+    Results(ui::Program& program, std::function<void(ui::ResultWindow&)> first)
+        : m_first(std::move(first)) {
+        program.loser().installEventFilter(this);
+        program.winner().installEventFilter(this);
+        connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
+        m_poll.start(5);
+    }
+
+    QStringList shown; // the captions, in order
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            m_up = static_cast<ui::ResultWindow*>(watched);
+            shown << m_up->windowTitle();
+        }
+        return false;
+    }
+
+private:
+    void Poll() {
+        if (!m_up || QApplication::activeModalWidget() != m_up)
+            return;
+        ui::ResultWindow* window = std::exchange(m_up, nullptr);
+        if (shown.size() == 1 && m_first)
+            m_first(*window);
+        else
+            window->Command1->click();
+    }
+
+    std::function<void(ui::ResultWindow&)> m_first;
+    ui::ResultWindow* m_up = nullptr;
+    QTimer m_poll;
+};
+
+// Closes every modal window other than `expected` that comes up, and notes its caption: a
+// window that should not have opened fails the test instead of hanging it.
+class Unexpected : public QObject {
+public:
+    explicit Unexpected(QWidget* expected) : m_expected(expected) {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != m_expected && modal->isVisible()) {
+                opened << modal->windowTitle();
+                modal->hide();
+            }
+        });
+        m_poll.start(5);
+    }
+    QStringList opened;
+
+private:
+    QWidget* m_expected;
+    QTimer m_poll;
+};
+
+QAccessibleActionInterface* TileActions(ui::MarnoMain& main, int cell) {
+    return QAccessible::queryAccessibleInterface(main.Picture2[cell])->actionInterface();
+}
+
+QAccessibleActionInterface* ItemActions(QMenu* menu, QAction* item) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; i < list->childCount(); ++i)
+        if (list->child(i)->object() == item)
+            return list->child(i)->actionInterface();
+    return nullptr;
+}
+
+void Press(QAccessibleActionInterface* actions) {
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+struct Game : test_support::ProgramFixture {
+    Game() { NewGameWith(kFleet, kCounts); }
+    bool AllBlank() const {
+        for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
+            if (Shown(i) != Blank() || state.Board[i] == game::kFiredCell)
+                return false;
+        return true;
+    }
+    // Opens the modal window named; returns once it has been dismissed.
+    void Open(const QString& window) {
+        if (window == QLatin1String("Configure"))
+            main.MnuConfig->trigger();
+        else if (window == QLatin1String("About"))
+            main.MnuAbout->trigger();
+        else if (window == QLatin1String("Bad luck"))
+            Click(kDepthChargeCell);
+        else if (window == QLatin1String("Congratulations")) {
+            Click(10);
+            Click(11);
+        } else
+            QFAIL("no such window");
+    }
+    QWidget* Window(const QString& window) {
+        if (window == QLatin1String("Configure"))
+            return &program.config();
+        if (window == QLatin1String("About"))
+            return &program.about();
+        if (window == QLatin1String("Bad luck"))
+            return &program.loser();
+        return &program.winner();
+    }
+    void Dismiss(QWidget* window) {
+        if (auto* config = qobject_cast<ui::Config*>(window))
+            config->Command1->click();
+        else if (auto* about = qobject_cast<ui::About*>(window))
+            about->Command1->click();
+        else
+            qobject_cast<ui::ResultWindow*>(window)->Command1->click();
+    }
+};
+
+} // namespace
+
+class ModalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test_support::SetUpWindowTests(); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive call"))); }
+    void cleanup() { test_support::CancelModalActions(); }
+
+    // ---- Input in one batch with the dismissal ----
+
+    void winningShotsInTheBatchEachShowTheirWindow() {
+        Game g;
+        g.NewGameWith(kOpenSea, {}); // no pieces: every shot wins
+        Results results(g.program, [&](ui::ResultWindow& window) {
+            PostClick(window.Command1);
+            PostClick(g.main.Picture2[20]);
+            PostClick(g.main.Picture2[30]);
+        });
+        g.Click(10);
+        QCOMPARE(results.shown, QStringList(3, QStringLiteral("Congratulations")));
+        for (int cell : {10, 20, 30})
+            QCOMPARE(g.state.Board[cell], game::kFiredCell);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void newGameInTheBatchComesAfterTheReveal() {
+        Game g;
+        Results results(g.program, [&](ui::ResultWindow& window) {
+            PostClick(window.Command1);
+            QMetaObject::invokeMethod(g.main.MnuNewGame, &QAction::trigger, Qt::QueuedConnection);
+        });
+        g.Click(kDepthChargeCell);
+        QCOMPARE(results.shown, QStringList{QStringLiteral("Bad luck")});
+        // The old game's reveal is over before the new game deals: nothing of it is uncovered.
+        QVERIFY(g.AllBlank());
+    }
+
+    void pressInTheBatchAimsAfterTheReveal() {
+        Game g;
+        Results results(g.program, [&](ui::ResultWindow& window) {
+            PostClick(window.Command1);
+            PostMouse(g.main.Picture2[kWaterCell], QEvent::MouseButtonPress);
+        });
+        g.Click(kDepthChargeCell);
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey()); // revealed
+        QCOMPARE(g.Shown(kWaterCell), g.main.aim.Picture().cacheKey());
+        QTest::mouseRelease(g.main.Picture2[kWaterCell], Qt::LeftButton);
+        QCOMPARE(g.state.Board[kWaterCell], game::kFiredCell);
+    }
+
+    // ---- A screen reader's actions ----
+
+    void tilePressIsAnsweredBeforeTheShot() {
+        Game g;
+        Results results(g.program, nullptr);
+        Press(TileActions(g.main, kDepthChargeCell));
+        // The call has returned, and the shot with its window is still to come.
+        QVERIFY(g.state.Board[kDepthChargeCell] != game::kFiredCell);
+        QVERIFY(results.shown.isEmpty());
+        QTRY_COMPARE(results.shown, QStringList{QStringLiteral("Bad luck")});
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(g.state.Board[kDepthChargeCell], game::kFiredCell);
+        QCOMPARE(g.Shown(11), g.main.ms.Picture().cacheKey()); // and the reveal after it
+    }
+
+    void tilePressUnderAModalWindowDoesNothing_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"Configure", "About", "Bad luck", "Congratulations"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+
+    void tilePressUnderAModalWindowDoesNothing() {
+        QFETCH(QString, window);
+        Game g;
+        bool looked = false;
+        WhenModal([&](QWidget* modal) {
+            Press(TileActions(g.main, kWaterCell));
+            QTest::qWait(20); // room for a press that was put off
+            QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
+            QCOMPARE(g.Shown(kWaterCell), g.Blank());
+            looked = true;
+            g.Dismiss(modal);
+        });
+        g.Open(window);
+        QVERIFY(looked);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QTest::qWait(20);
+        QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
+    }
+
+    void pressPutOffUntilAModalWindowIsUpIsDropped() {
+        Game g;
+        Press(TileActions(g.main, kWaterCell));
+        WhenModal([&](QWidget* modal) {
+            QTest::qWait(20);
+            g.Dismiss(modal);
+        });
+        g.main.MnuAbout->trigger(); // opens before the press is run
+        QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
+    }
+
+    void menuItemUnderAModalWindowDoesNothing_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("New Game under Bad luck") << "New Game"
+                                                 << "Bad luck";
+        QTest::newRow("New Game under Configure") << "New Game"
+                                                  << "Configure";
+        QTest::newRow("Configure under Bad luck") << "Configure"
+                                                  << "Bad luck";
+        QTest::newRow("Configure under About") << "Configure"
+                                               << "About";
+        QTest::newRow("About under Congratulations") << "About Battleships"
+                                                     << "Congratulations";
+        QTest::newRow("Show Scores under About") << "Show Scores"
+                                                 << "About";
+        QTest::newRow("Exit under Configure") << "Exit"
+                                              << "Configure";
+    }
+
+    void menuItemUnderAModalWindowDoesNothing() {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        Game g;
+        int ended = 0;
+        QObject::connect(&g.main, &ui::MarnoMain::EndRequested, [&] { ++ended; });
+        QAction* const items[] = {g.main.MnuNewGame, g.main.MnuConfig, g.main.MnuScores,
+                                  g.main.MnuExit, g.main.MnuAbout};
+        QAction* const* action = std::find_if(std::begin(items), std::end(items), [&](QAction* a) {
+            return a->text().remove(QLatin1Char('&')) == item;
+        });
+        QVERIFY(action != std::end(items));
+        QWidget* modal = g.Window(window);
+        game::BoardArray board{};
+        bool looked = false;
+        WhenModal([&](QWidget*) {
+            board = g.state.Board;
+            Unexpected others(modal);
+            Press(ItemActions(qobject_cast<QMenu*>((*action)->parent()), *action));
+            QTest::qWait(20);
+            QCOMPARE(others.opened, QStringList());
+            QCOMPARE(g.state.Board, board);
+            QVERIFY(g.main.MnuScores->isChecked());
+            QVERIFY(g.program.scores().isVisible());
+            QCOMPARE(ended, 0);
+            looked = true;
+            g.Dismiss(modal);
+        });
+        g.Open(window);
+        QVERIFY(looked);
+        // Nothing was put off until the window had gone either: the game is the old one.
+        QCOMPARE(g.state.Board, board);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(ended, 0);
+    }
+};
+
+QTEST_MAIN(ModalTest)
+#include "modal_test.moc"
