@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Run by ctest: cmake -DTOOL=<placement-stats> -P placement_stats_check.cmake
-execute_process(COMMAND ${TOOL} --fleet 1,2,3,4,1 --deployments 2000 --seed 3
+# Run by ctest: cmake -DTOOL=<placement-stats> [-DEMULATOR=<program,args>] -P placement_stats_check.cmake
+# EMULATOR runs the tool of a cross build (commas, as a list would be split on the way here).
+string(REPLACE "," ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${TOOL} --fleet 1,2,3,4,1 --deployments 2000 --seed 3
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit code ${rc}: ${err}")
@@ -44,7 +46,7 @@ endforeach()
 
 foreach(args "--fleet;1,2,3" "--deployments;0" "--deployments" "--seed;x" "--colour;red"
              "--fleet;1,2,3,4,40000")
-  execute_process(COMMAND ${TOOL} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${emulator} ${TOOL} ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: placement-stats" OR NOT out STREQUAL "")
     message(FATAL_ERROR "arguments '${args}': exit code ${rc}, stderr '${err}'")

@@ -115,8 +115,9 @@ TEST(TextToNumberTest, ReadsTheLongestLeadingNumber) {
 // locale exists the test is skipped.
 TEST(TextToNumberTest, ReadsAPointWhateverTheLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    // The second name is the Windows runtime's for the same locale.
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "German_Germany.1252"))
+        GTEST_SKIP() << "no German locale here";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(platform::TextToNumber("2.5"), 2.5);
     EXPECT_EQ(ToInt16(platform::TextToNumber("3.5")), 4);

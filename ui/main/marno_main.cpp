@@ -160,8 +160,13 @@ void MarnoMain::BuildControls() {
 
 void MarnoMain::PlaceOnScreen() {
     // The client area below the menu bar sits at its screen position; the menu bar just above.
-    const int menuHeight = menuBar()->sizeHint().height();
-    platform::PlaceWindow(*this, ClientRect().adjusted(0, -menuHeight, 0, 0));
+    // The menu bar gets the height the window's layout gives it, its height for the window's
+    // width, which under the Windows style is a pixel more than its size hint.
+    const QRect client = ClientRect();
+    int menuHeight = menuBar()->heightForWidth(client.width());
+    if (menuHeight < 0)
+        menuHeight = menuBar()->sizeHint().height();
+    platform::PlaceWindow(*this, client.adjusted(0, -menuHeight, 0, 0));
 }
 
 void MarnoMain::Form_Load() {
