@@ -287,6 +287,34 @@ private slots:
         QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
     }
 
+    // The refusal box blocks the dialog behind it: a screen reader's press on "&Done" there
+    // neither stores the counts nor stacks a second box.
+    void doneUnderTheRefusalDoesNothing() {
+        Game g;
+        ui::Config& config = g.program.config();
+        const game::Fleet before = g.state.ShipCount;
+        bool looked = false;
+        WhenModal([&](QWidget*) {
+            config.Combo[1]->setEditText(QStringLiteral("40000"));
+            WhenModal([&](QWidget* box) {
+                config.Combo[1]->setEditText(QStringLiteral("2")); // a count that would do now
+                Unexpected others(box);
+                Press(QAccessible::queryAccessibleInterface(config.Command1)->actionInterface());
+                QTest::qWait(300); // the button's press is an animated click
+                QCOMPARE(others.opened, QStringList());
+                QCOMPARE(g.state.ShipCount, before);
+                QVERIFY(config.isVisible());
+                looked = true;
+                box->hide();
+            });
+            config.Command1->click(); // refused: the box comes up in here
+            config.Command1->click(); // and now applies the 2
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY(looked);
+        QCOMPARE(g.state.ShipCount.carriers, game::Int16(2));
+    }
+
     void menuItemUnderAModalWindowDoesNothing_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");

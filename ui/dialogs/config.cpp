@@ -79,7 +79,11 @@ Config::Config(game::Marno1& state) : m_state(state) {
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
     Command1->setGeometry(platform::TwipsRect(1080, 3720, 972, 372));
-    connect(Command1, &QPushButton::clicked, this, &Config::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        // A screen reader can press the button behind the dialog's own refusal box.
+        if (!platform::BlockedByModal(*this))
+            Command1_Click();
+    });
 
     Frame1 = new QGroupBox(QStringLiteral("Number of Ships"), this);
     setAccessibleDescription(Frame1->title());
