@@ -20,8 +20,8 @@ import os
 import subprocess
 import time
 
-from e2e_support import (CELLS, CLIENT_X, CLIENT_Y, RESULT_NAMES, TILE_SIZE, Failure, check,
-                         column_left, column_of, log, row_of, row_top, run_test,
+from e2e_support import (CELLS, CLIENT_X, CLIENT_Y, RESULT_NAMES, STEP_TIMEOUT, TILE_SIZE,
+                         Failure, check, column_left, column_of, log, row_of, row_top, run_test,
                          start_session_bus)
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -124,7 +124,7 @@ class Bus:
                 return
             time.sleep(0.005)
 
-    def wait_for(self, what, condition, timeout=5.0):
+    def wait_for(self, what, condition, timeout=STEP_TIMEOUT):
         def pumped():
             self.pump()
             return condition()

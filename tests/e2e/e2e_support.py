@@ -35,7 +35,9 @@ HITS_NEEDED = sum(SHIP_CELLS.values())
 
 CELLS = range(10, 110)
 RESULT_NAMES = "^Bad luck$|^Congratulations$"
-STEP_TIMEOUT = 5.0
+# How long one step may take before it counts as failed: generous, as a loaded machine (a full
+# parallel ctest run) can take seconds to map a window; a passing step waits no longer for it.
+STEP_TIMEOUT = 20.0
 
 
 class Failure(Exception):
