@@ -239,18 +239,25 @@ class Shot:
                 + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 
 
-def read_xpm(path):
-    """The pixels of a one-character-per-pixel XPM file, as rows of RGB bytes."""
+def xpm_pixels(path):
+    """The pixels of a one-character-per-pixel XPM file: rows of (r, g, b), None where the
+    picture is transparent."""
     strings = re.findall(r'"([^"]*)"', path.read_text())
     width, height, colours, cpp = (int(v) for v in strings[0].split()[:4])
     assert cpp == 1, path
     palette = {}
     for entry in strings[1 : 1 + colours]:
         key, rest = entry[0], entry[1:].split()
-        palette[key] = bytes.fromhex(rest[rest.index("c") + 1].lstrip("#"))
+        value = rest[rest.index("c") + 1]
+        palette[key] = None if value.lower() == "none" else tuple(bytes.fromhex(value.lstrip("#")))
     rows = strings[1 + colours : 1 + colours + height]
     assert len(rows) == height and all(len(r) == width for r in rows), path
-    return [b"".join(palette[ch] for ch in row) for row in rows]
+    return [[palette[ch] for ch in row] for row in rows]
+
+
+def read_xpm(path):
+    """The pixels of an opaque XPM picture, as rows of RGB bytes."""
+    return [b"".join(bytes(pixel) for pixel in row) for row in xpm_pixels(path)]
 
 
 def column_left(column):

@@ -9,7 +9,6 @@ Usage: icon_test.py ZIP ICON_XPM
 Exits with 77 (skipped) when the zip or icoutils is missing.
 """
 
-import re
 import shutil
 import struct
 import subprocess
@@ -18,7 +17,9 @@ import tempfile
 import zlib
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+HERE = Path(__file__).resolve().parent
+sys.path[:0] = [str(HERE), str(HERE.parent / "e2e")]
+from e2e_support import xpm_pixels  # noqa: E402
 from wine_support import skip, unpack  # noqa: E402
 
 SIZES = {16, 32, 48, 256}
@@ -31,19 +32,8 @@ def fail(message):
 
 
 def read_xpm(path):
-    """Rows of RGBA tuples of a one-character-per-pixel XPM picture; None is transparent."""
-    strings = re.findall(r'"([^"]*)"', path.read_text())
-    width, height, colours, cpp = (int(v) for v in strings[0].split()[:4])
-    assert cpp == 1, path
-    palette = {}
-    for entry in strings[1 : 1 + colours]:
-        key, rest = entry[0], entry[1:].split()
-        value = rest[rest.index("c") + 1]
-        palette[key] = TRANSPARENT if value.lower() == "none" else (
-            tuple(bytes.fromhex(value.lstrip("#"))) + (255,))
-    rows = strings[1 + colours : 1 + colours + height]
-    assert len(rows) == height and all(len(r) == width for r in rows), path
-    return [[palette[ch] for ch in row] for row in rows]
+    """Rows of RGBA tuples of an XPM picture, its transparent pixels (0, 0, 0, 0)."""
+    return [[TRANSPARENT if p is None else p + (255,) for p in row] for row in xpm_pixels(path)]
 
 
 def read_png(data):
