@@ -95,4 +95,30 @@ inline game::BoardArray BoardFromPicture(const std::array<std::string_view, 10>&
     return BoardFromPicture(std::string_view(joined));
 }
 
+// A minesweeper at the top left (cells 10 and 11) and a depth charge at the bottom right (109):
+// the smallest fleet that can be both won and lost.
+inline constexpr const char* kMinesweeperAndCharge = "2........."
+                                                     "2........."
+                                                     ".........."
+                                                     ".........."
+                                                     ".........."
+                                                     ".........."
+                                                     ".........."
+                                                     ".........."
+                                                     ".........."
+                                                     ".........D";
+inline constexpr game::Fleet kMinesweeperAndChargeFleet{.minesweepers = 1, .depthCharges = 1};
+
+// Open water on every cell.
+inline constexpr const char* kOpenSea = ".........."
+                                        ".........."
+                                        ".........."
+                                        ".........."
+                                        ".........."
+                                        ".........."
+                                        ".........."
+                                        ".........."
+                                        ".........."
+                                        "..........";
+
 } // namespace test_support

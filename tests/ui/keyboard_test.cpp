@@ -26,25 +26,14 @@ using ui::Program;
 
 namespace {
 
-constexpr const char* kFleet = "2........."
-                               "2........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........D";
-
 struct Game : test_support::ProgramFixture {
     Game() : ProgramFixture(std::make_unique<platform::SeededRandom>(3)) {}
     void NewGame() {
-        state.ShipCount = {.minesweepers = 1, .depthCharges = 1};
+        state.ShipCount = test_support::kMinesweeperAndChargeFleet;
         state.HitsNeeded = 2;
         QVERIFY(QTest::qWaitForWindowActive(&main)); // F2 is the window's shortcut
         QTest::keyClick(&main, Qt::Key_F2);
-        state.Board = test_support::BoardFromPicture(kFleet);
+        state.Board = test_support::BoardFromPicture(test_support::kMinesweeperAndCharge);
     }
     // Keys go where a player's would: to the widget with the focus.
     QWidget* Focus() const { return QApplication::focusWidget(); }

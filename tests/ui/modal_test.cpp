@@ -27,29 +27,9 @@ using test_support::WhenModal;
 
 namespace {
 
-// A minesweeper at the top left, a depth charge at the bottom right.
-constexpr const char* kFleet = "2........."
-                               "2........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........."
-                               ".........D";
-constexpr game::Fleet kCounts{.minesweepers = 1, .depthCharges = 1};
-
-constexpr const char* kOpenSea = ".........."
-                                 ".........."
-                                 ".........."
-                                 ".........."
-                                 ".........."
-                                 ".........."
-                                 ".........."
-                                 ".........."
-                                 ".........."
-                                 "..........";
+using test_support::kMinesweeperAndCharge;
+using test_support::kMinesweeperAndChargeFleet;
+using test_support::kOpenSea;
 
 constexpr int kDepthChargeCell = 109;
 constexpr int kWaterCell = 55;
@@ -144,7 +124,7 @@ void Press(QAccessibleActionInterface* actions) {
 }
 
 struct Game : test_support::ProgramFixture {
-    Game() { NewGameWith(kFleet, kCounts); }
+    Game() { NewGameWith(kMinesweeperAndCharge, kMinesweeperAndChargeFleet); }
     bool AllBlank() const {
         for (int i = game::kFirstCell; i <= game::kLastCell; ++i)
             if (Shown(i) != Blank() || state.Board[i] == game::kFiredCell)
