@@ -166,6 +166,8 @@ void Config::Command1_Click() {
     Combo[n]->lineEdit()->selectAll();
 }
 
+// The dialog cannot be left without applying: Escape and the close box (which Qt routes here)
+// act as "&Done".
 void Config::reject() {
     Command1_Click();
 }
