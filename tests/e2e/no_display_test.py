@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """The real executable in an emptied environment, where no X server and no Wayland compositor
 answers: one line on standard error that says what is missing, nothing on standard output, exit
-status 1 (no plugin messages, no abort). Where the user has named a Qt platform, the program
-leaves the choice to it and starts.
+status 1 (no plugin messages, no abort), whether the program chose the platform or the user named
+it (QT_QPA_PLATFORM, -platform or --platform, one platform or a list). A platform that needs no
+display, named either way, starts.
 
 Usage: no_display_test.py PATH_TO_BATTLESHIPS
 """
@@ -40,22 +41,46 @@ def main():
         # A runtime folder with no compositor's socket in it.
         dead_wayland = "wayland-gone"
         cases = [
-            # (name, environment, words the line must hold)
-            ("nothing set", {}, ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
-            ("platform left empty", {"QT_QPA_PLATFORM": ""}, ["DISPLAY", "WAYLAND_DISPLAY"]),
-            ("X server gone", {"DISPLAY": dead_display},
+            # (name, environment, arguments, words the line must hold)
+            ("nothing set", {}, [], ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
+            ("platform left empty", {"QT_QPA_PLATFORM": ""}, [], ["DISPLAY", "WAYLAND_DISPLAY"]),
+            ("X server gone", {"DISPLAY": dead_display}, [],
              [f"DISPLAY={dead_display}", "WAYLAND_DISPLAY is not set"]),
             ("compositor gone", {"WAYLAND_DISPLAY": dead_wayland, "XDG_RUNTIME_DIR": runtime},
-             ["DISPLAY is not set", f"WAYLAND_DISPLAY={dead_wayland}"]),
+             [], ["DISPLAY is not set", f"WAYLAND_DISPLAY={dead_wayland}"]),
             ("compositor by a path that is gone",
-             {"WAYLAND_DISPLAY": str(Path(runtime) / "wayland-0")},
+             {"WAYLAND_DISPLAY": str(Path(runtime) / "wayland-0")}, [],
              ["DISPLAY is not set", "WAYLAND_DISPLAY="]),
             ("both gone", {"DISPLAY": dead_display, "WAYLAND_DISPLAY": dead_wayland,
-                           "XDG_RUNTIME_DIR": runtime},
+                           "XDG_RUNTIME_DIR": runtime}, [],
              [f"DISPLAY={dead_display}", f"WAYLAND_DISPLAY={dead_wayland}"]),
+            # The user's platform, with nothing answering for it.
+            ("X11 named, X server gone", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": dead_display},
+             [], ["QT_QPA_PLATFORM=xcb", f"no X server answers at DISPLAY={dead_display}"]),
+            ("X11 named, no DISPLAY", {"QT_QPA_PLATFORM": "xcb"}, [], ["DISPLAY is not set"]),
+            ("X11 named with options, in capitals",
+             {"QT_QPA_PLATFORM": "XCB:nograb", "DISPLAY": dead_display}, [],
+             [f"DISPLAY={dead_display}"]),
+            ("X11 named by argument", {"DISPLAY": dead_display}, ["-platform", "xcb"],
+             ["-platform xcb", f"DISPLAY={dead_display}"]),
+            ("X11 named by argument with two dashes", {"DISPLAY": dead_display},
+             ["--platform", "xcb"], ["--platform xcb", f"DISPLAY={dead_display}"]),
+            ("the argument over the variable", {"QT_QPA_PLATFORM": "offscreen"},
+             ["-platform", "xcb", "-display", dead_display],
+             ["-platform xcb", f"no X server answers at -display {dead_display}"]),
+            ("Wayland named, no compositor",
+             {"QT_QPA_PLATFORM": "wayland", "XDG_RUNTIME_DIR": runtime}, [],
+             ["QT_QPA_PLATFORM=wayland", "no Wayland compositor answers at wayland-0"]),
+            ("Wayland named, compositor gone",
+             {"QT_QPA_PLATFORM": "wayland-egl", "WAYLAND_DISPLAY": dead_wayland,
+              "XDG_RUNTIME_DIR": runtime}, [], [f"WAYLAND_DISPLAY={dead_wayland}"]),
+            ("a list, nothing answering for either",
+             {"QT_QPA_PLATFORM": "wayland;xcb", "DISPLAY": dead_display,
+              "XDG_RUNTIME_DIR": runtime}, [],
+             ["QT_QPA_PLATFORM=wayland;xcb", "wayland-0", f"DISPLAY={dead_display}"]),
         ]
-        for name, env, words in cases:
-            result = subprocess.run([program], env=env, capture_output=True, text=True,
+        for name, env, args, words in cases:
+            result = subprocess.run([program] + args, env=env, capture_output=True, text=True,
                                     timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
             lines = result.stderr.splitlines()
             problems = []
@@ -73,7 +98,10 @@ def main():
         # A platform the user names is used as it is, displays or not.
         for name, env, args in [
                 ("offscreen chosen by QT_QPA_PLATFORM", {"QT_QPA_PLATFORM": "offscreen"}, []),
-                ("offscreen chosen by argument", {}, ["-platform", "offscreen"])]:
+                ("offscreen chosen by argument", {}, ["-platform", "offscreen"]),
+                ("offscreen chosen by argument with two dashes", {}, ["--platform", "offscreen"]),
+                ("offscreen after a list that fails", {"DISPLAY": dead_display},
+                 ["-platform", "xcb;offscreen"])]:
             game = subprocess.Popen([program] + args, env=dict(env, XDG_RUNTIME_DIR=runtime),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)

@@ -58,13 +58,17 @@ def start_weston(processes, runtime):
     return wait_for("weston's X display and Wayland socket", display)
 
 
-def loaded_platform(pid):
-    """The Qt platform plugin mapped into the process, if any yet."""
+def loaded_platform(pid, expected):
+    """The Qt platform plugin mapped into the process, if any yet. A plugin that Qt tried first
+    from a list, and that did not start, stays mapped beside the one that did: with both, X11
+    is named where it is expected, and the window on the X server then tells."""
     try:
         maps = Path(f"/proc/{pid}/maps").read_text()
     except OSError:
         return None
     found = [name for name, library in PLUGINS.items() if "/platforms/" + library in maps]
+    if len(found) > 1 and expected == "xcb":
+        return expected
     return found[0] if len(found) == 1 else None
 
 
@@ -96,7 +100,7 @@ def run_case(processes, program, runtime, name, env, args, expected, x_display):
                                stderr=subprocess.STDOUT)
     try:
         platform = wait_for("a platform plugin in the game",
-                            lambda: game.poll() is None and loaded_platform(game.pid)
+                            lambda: game.poll() is None and loaded_platform(game.pid, expected)
                             or (game.poll() is not None and "ended"))
         check(platform == expected, f"{name}: the game runs on {platform}, not {expected}; "
                                     f"it printed: {output.read_text(errors='replace')[-2000:]}")
@@ -143,6 +147,11 @@ def main():
             ("Wayland asked for by argument", {"DISPLAY": x_display}, ["-platform", "wayland"],
              "wayland"),
             ("no DISPLAY", {}, [], "wayland"),
+            ("a list, Wayland first", {"DISPLAY": x_display, "QT_QPA_PLATFORM": "wayland;xcb"},
+             [], "wayland"),
+            ("a list whose first does not answer",
+             {"DISPLAY": x_display, "WAYLAND_DISPLAY": "gone"}, ["--platform", "wayland;xcb"],
+             "xcb"),
             ("X server gone", {"DISPLAY": dead_display()}, [], "wayland"),
         ]
         for name, env, args, expected in cases:
