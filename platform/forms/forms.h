@@ -64,7 +64,9 @@ void SetTextColor(QWidget& widget, const QColor& color);
 // position (twips), with a fixed client size (twips) that the player cannot change. Where that
 // would put a part of it, frame included, outside the available area of its screen (a large
 // scale factor, a small screen), its first show moves it the least distance that brings it
-// inside, by KeptInside.
+// inside, to the device pixel: at a fractional scale factor Qt rounds the scaled position and the
+// scaled size each on its own, and KeptInside's device-independent answer can end a pixel past
+// the screen.
 void PlaceWindow(QWidget& window, int leftTwips, int topTwips, int widthTwips, int heightTwips);
 // The same with the window's rectangle in pixels.
 void PlaceWindow(QWidget& window, const QRect& geometry);

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Every window at its fixed place where it fits on the screen, and moved the least distance onto
 // the screen where it would not. ctest runs this on the offscreen platform with a screen of
-// 1024 x 768 or 800 x 600 pixels (tests/ui/screens/) at scale factor 1 or 2; the expected places
-// follow from the screen's size in device-independent pixels.
+// 1024 x 768, 800 x 600 or 640 x 480 pixels (tests/ui/screens/) at scale factor 1, 1.5 or 2
+// (1.5 also from a logical density of 144 dpi); the expected places follow from the screen's
+// size in device-independent pixels. At 1.5 Qt rounds a window's scaled position and scaled size
+// each on its own, so that a window must end within the screen to the device pixel, not only to
+// the device-independent one.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 #include "platform/forms/forms.h"
 #include "ui/dialogs/about.h"
@@ -113,6 +118,30 @@ private slots:
             row("Loser", Corner::Client, {400 - kFrame - 221, 187}); // fits from top to bottom
             row("Winner", Corner::Client, {400 - kFrame - 221, 187});
             row("About", Corner::Client, {400 - kFrame - 241, 300 - kFrame - 209});
+        } else if (screen == QSize(533, 400)) { // 800 x 600 at 1.5 times the density
+            // The frame is 2 device pixels, 1 device-independent one (1.33, rounded). Configure
+            // is 289 tall, 433.5 device pixels, rounded to 434: at y 110 (165 device pixels) its
+            // frame would end at 601; at 109 (163.5, rounded to 164) it ends at 600. The main
+            // window, 348 tall with its menu bar (522 device pixels), one higher for the same
+            // reason.
+            row("MarnoMain", Corner::Client, {161, 400 - kFrame - 330 - 1});
+            row("Config", Corner::Client, {219, 400 - kFrame - 289 - 1});
+            row("Scores", Corner::Client, {3, 181}); // these fit at their places
+            row("Loser", Corner::Client, {216, 187});
+            row("Winner", Corner::Client, {216, 187});
+            row("About", Corner::Client, {211, 177});
+        } else if (screen == QSize(427, 320)) { // 640 x 480 at 144 dpi: 1.5 times the density
+            // 426.67 x 320, rounded: the device-independent right edge lies a third of a device
+            // pixel past the screen's. About, 241 wide (361.5 device pixels, rounded to 362), at
+            // x 185 (277.5, rounded to 278) would end with its frame at 642: 184 (276) ends at
+            // 640. Configure, 214 wide (321), at x 212 (318) would end at 641: 211 (316.5,
+            // rounded to 317) ends at 640. The heights in the same way.
+            row("MarnoMain", Corner::Window, {98, 0}); // taller than the screen
+            row("Config", Corner::Client, {427 - kFrame - 214 - 1, 320 - kFrame - 289 - 1});
+            row("Scores", Corner::Client, {3, 181}); // fits at its place
+            row("Loser", Corner::Client, {427 - kFrame - 221 - 1, 187});
+            row("Winner", Corner::Client, {427 - kFrame - 221 - 1, 187});
+            row("About", Corner::Client, {427 - kFrame - 241 - 1, 320 - kFrame - 209 - 1});
         } else {
             QFAIL(qPrintable(QStringLiteral("no places known for a screen of %1 x %2")
                                  .arg(screen.width())
@@ -139,14 +168,18 @@ private slots:
                                                     : shown.frameGeometry().topLeft();
         QCOMPARE(got, expected);
         QCOMPARE(shown.size(), fixedSize);
-        const QRect area = shown.screen()->availableGeometry();
-        const QRect frame = shown.frameGeometry();
+        // In device pixels, as the platform placed it: the window and its frame inside the
+        // available area wherever they fit.
+        const QRect area = shown.screen()->handle()->availableGeometry();
+        const QPlatformWindow& platformWindow = *shown.windowHandle()->handle();
+        const QRect frame = platformWindow.geometry() + platformWindow.frameMargins();
         if (frame.width() <= area.width() && frame.height() <= area.height())
-            QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 x %2 at %3, %4")
-                                                          .arg(frame.width())
-                                                          .arg(frame.height())
-                                                          .arg(frame.x())
-                                                          .arg(frame.y())));
+            QVERIFY2(area.contains(frame),
+                     qPrintable(QStringLiteral("%1 x %2 at %3, %4 device pixels")
+                                    .arg(frame.width())
+                                    .arg(frame.height())
+                                    .arg(frame.x())
+                                    .arg(frame.y())));
         shown.hide();
     }
 };
