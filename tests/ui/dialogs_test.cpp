@@ -197,6 +197,8 @@ private slots:
     void windowFrame();
     void controls_data();
     void controls();
+    void controlsInPixels_data();
+    void controlsInPixels();
     void textsFit_data();
     void textsFit();
 
@@ -365,6 +367,44 @@ void DialogsTest::controls() {
         QCOMPARE(TextOf(widget), text);
     if (auto* label = qobject_cast<QLabel*>(widget))
         QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+}
+
+// The rows above check the controls against TwipsRect itself; these pin the pixels, worked out
+// by hand (15 twips a pixel, rounded to the nearest), for controls whose twips are no whole
+// number of pixels, so that a conversion that rounds the wrong way fails.
+void DialogsTest::controlsInPixels_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+
+    // 972 x 372 twips: 64.8 x 24.8 pixels.
+    QTest::newRow("Config/Command1") << "Config"
+                                     << "Command1" << QRect(72, 248, 65, 25);
+    // 2412 x 3132: 160.8 x 208.8.
+    QTest::newRow("Config/Frame1") << "Config"
+                                   << "Frame1" << QRect(24, 24, 161, 209);
+    // 1452 x 252: 96.8 x 16.8.
+    QTest::newRow("Config/Label1") << "Config"
+                                   << "Label1" << QRect(8, 40, 97, 17);
+    // 1212 x 372: 80.8 x 24.8.
+    QTest::newRow("Loser/Command1") << "Loser"
+                                    << "Command1" << QRect(72, 72, 81, 25);
+    // 492 x 492: 32.8 x 32.8.
+    QTest::newRow("About/Picture1") << "About"
+                                    << "Picture1" << QRect(16, 16, 33, 33);
+}
+
+void DialogsTest::controlsInPixels() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+
+    Windows windows;
+    QDialog* w = windows[window];
+    QVERIFY(w);
+    const QList<QWidget*> found = w->findChildren<QWidget*>(control);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.front()->geometry(), pixels);
 }
 
 void DialogsTest::textsFit_data() {

@@ -67,6 +67,10 @@ private slots:
         QCOMPARE(f.main.Label1->font().pointSizeF(), 24.0);
         QCOMPARE(f.main.Label2->font().pointSizeF(), 12.0);
         QVERIFY(!f.main.Label1->geometry().intersects(f.main.Label2->geometry()));
+        // In pixels, worked out by hand (15 twips a pixel, rounded): Label1 is 4332 x 972 twips,
+        // 288.8 x 64.8 pixels, at 240, 1200; Label2 3615 x 975 at 750, 3000.
+        QCOMPARE(f.main.Label1->geometry(), QRect(16, 80, 289, 65));
+        QCOMPARE(f.main.Label2->geometry(), QRect(50, 200, 241, 65));
 
         for (int i = 0; i <= 109; ++i)
             if (platform::PictureBox* tile = f.main.Picture2[i])
