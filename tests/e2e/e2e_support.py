@@ -157,7 +157,8 @@ DEFAULT_SCREEN = "640x480x24"
 
 
 def start_xvfb(processes, screen=DEFAULT_SCREEN):
-    """Xvfb on a display number of its own choosing (-displayfd); returns the display."""
+    """Xvfb on a display number of its own choosing (-displayfd); returns the display and the
+    server's process."""
     read_end, write_end = os.pipe()
     process = processes.start(
         "Xvfb",
@@ -165,7 +166,7 @@ def start_xvfb(processes, screen=DEFAULT_SCREEN):
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     os.close(write_end)
-    return ":" + _read_line(read_end, process, "Xvfb")
+    return ":" + _read_line(read_end, process, "Xvfb"), process
 
 
 def _read_line(fd, process, name, timeout=10):
@@ -362,7 +363,7 @@ class Session:
         self.last_shot = None
         self.app = None
         self._xlib = None
-        self.display = start_xvfb(processes, screen)
+        self.display, self.xvfb = start_xvfb(processes, screen)
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
         runtime_dir = work_dir / "runtime"
