@@ -6,9 +6,12 @@ On a private Xvfb server, the click on a result window's button and the input af
 through XTest in one flush, so that the program reads them as one batch, as it reads a fast
 player's: the window's modal loop is still running when the rest of the batch is delivered.
 
-- After the first game's result window: its button and a press on a tile not fired at in one
-  batch. The press comes after the reveal, so the tile shows the aiming picture while the
-  button is held, and its release fires.
+- After a result window: its button and a press on a tile not fired at in one batch. The press
+  comes after the reveal, so the tile shows the aiming picture while the button is held, and
+  its release fires. The tile must hold water, or its shot would open a result window of its
+  own: the first game is played to its result and revealed, a second result in the same game
+  is brought about from what the reveal showed (the depth charge after a win, the last ship
+  cells after a loss), and the tile pressed is open water not fired at.
 - With a fleet of no pieces every shot wins: the button of "Congratulations" and clicks on two
   tiles in one batch. Each of the two shots shows its own window, one after the other, and no
   window is asked to show while it is already up.
@@ -19,9 +22,9 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 
 import time
 
-from e2e_support import (CELLS, RESULT_NAMES, Board, check, describe_board, log, run_test,
-                         tile_centre)
-from e2e_test import RESULT_RECT, play_until_result
+from e2e_support import (CELLS, RESULT_NAMES, SHIP_CELLS, Board, Failure, check, describe_board,
+                         log, run_test, tile_centre)
+from e2e_test import RESULT_RECT, finish_game, fire, play_until_result
 
 # The result windows' button: 1080, 1080 twips into the client area, 1212 x 372.
 BUTTON = (RESULT_RECT[0] + 72 + 40, RESULT_RECT[1] + 72 + 12)
@@ -62,15 +65,50 @@ def blank_board(session, board, what):
           f"{what}: the board did not stay blank:\n{describe_board(looks)}")
 
 
-def press_in_the_batch(session, board, main):
-    session.focus(main)
-    session.xdotool("key", "F2")
-    blank_board(session, board, "every tile blank after F2")
-    _, name, fired = play_until_result(session, board, "game 1", depth_charges=1)
-    # A tile not fired at, clear of the result window, which takes the pointer while it is up.
+def clear_of_the_result_window(cell):
+    """Whether the tile's centre lies outside the result window, which takes the pointer while
+    it is up."""
     x, y, w, h = RESULT_RECT
-    cell = next(c for c in CELLS if c not in fired
-                and not (x <= tile_centre(c)[0] < x + w and y <= tile_centre(c)[1] < y + h))
+    cx, cy = tile_centre(cell)
+    return not (x <= cx < x + w and y <= cy < y + h)
+
+
+def second_result(session, board, main, attempts=5):
+    """Plays a game to its result, dismisses it and reads the revealed fleet, then fires at what
+    ends the game a second time. Returns that second window's name and a tile of open water not
+    fired at, clear of the window. A game whose shots left no such tile is played again."""
+    for attempt in range(1, attempts + 1):
+        game = f"game {attempt}"
+        session.focus(main)
+        session.xdotool("key", "F2")
+        blank_board(session, board, f"{game}: every tile blank after F2")
+        window, name, fired = play_until_result(session, board, game, depth_charges=1)
+        shot, _ = finish_game(session, board, game, window, name, fired, depth_charges=1)
+        tiles = board.all_looks(shot)
+        water = [c for c in CELLS
+                 if tiles[c] == "water" and c not in fired and clear_of_the_result_window(c)]
+        if not water:
+            log(f"# {game}: no open water left unfired; another game")
+            continue
+        # After a win the depth charge is still there; after a loss, the ship cells not hit.
+        if name == "Congratulations":
+            ending, second = [c for c in CELLS if tiles[c] == "dc"], "Bad luck"
+        else:
+            ending = [c for c in CELLS if tiles[c] in SHIP_CELLS and c not in fired]
+            second = "Congratulations"
+        session.focus(main)
+        fire(session, ending)  # only the last of them ends the game
+        again = session.wait_for_window(RESULT_NAMES)
+        check(session.window_name(again) == second,
+              f"{game}: after '{name}', shots at {ending} brought "
+              f"'{session.window_name(again)}', not '{second}'")
+        log(f"ok - {game}: '{second}' after '{name}' in the same game")
+        return second, water[0]
+    raise Failure(f"no game in {attempts} left a tile of open water unfired")
+
+
+def press_in_the_batch(session, board, main):
+    name, cell = second_result(session, board, main)
     session.batch(("click", *BUTTON), ("move", *tile_centre(cell)), ("press", 1))
     session.wait_until_gone(RESULT_NAMES)
 
