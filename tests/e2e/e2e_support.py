@@ -177,8 +177,14 @@ def _read_line(fd, process, name, timeout=10):
     try:
         while not line.endswith(b"\n"):
             if time.monotonic() > deadline or process.poll() is not None:
+                # Its error output ends only with it: one still running would block the read.
+                late = process.poll() is None
+                if late:
+                    process.kill()
+                    process.wait()
                 error = process.stderr.read().decode(errors="replace") if process.stderr else ""
-                raise Failure(f"{name} did not start: {error}")
+                raise Failure(f"{name} did not start{f' within {timeout} s' if late else ''}: "
+                              f"{error}")
             try:
                 chunk = os.read(fd, 256)
             except BlockingIOError:

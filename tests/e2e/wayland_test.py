@@ -59,16 +59,17 @@ def start_weston(processes, runtime):
 
 
 def loaded_platform(pid, expected):
-    """The Qt platform plugin mapped into the process, if any yet. A plugin that Qt tried first
-    from a list, and that did not start, stays mapped beside the one that did: with both, X11
-    is named where it is expected, and the window on the X server then tells."""
+    """The Qt platform plugin mapped into the process, if any yet. A plugin that Qt tries first
+    from a list and that does not start stays mapped, and is mapped before the next one: where
+    X11 is expected, only its plugin answers (and the window on the X server then tells), as
+    the Wayland plugin alone may be a list's first try."""
     try:
         maps = Path(f"/proc/{pid}/maps").read_text()
     except OSError:
         return None
     found = [name for name, library in PLUGINS.items() if "/platforms/" + library in maps]
-    if len(found) > 1 and expected == "xcb":
-        return expected
+    if expected == "xcb":
+        return "xcb" if "xcb" in found else None
     return found[0] if len(found) == 1 else None
 
 
