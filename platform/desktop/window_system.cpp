@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/desktop/window_system.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,8 @@ bool WaylandCompositorAnswers(const std::string& name) {
 // What stands in the way of a platform that needs a desktop, or nothing where it can start.
 // Platforms that need none (offscreen, minimal, vnc, a framebuffer) are Qt's to judge.
 std::optional<std::string> Missing(std::string_view platform, int argc, char* argv[]) {
+    // "name:option:...", where Qt passes over empty parts.
+    platform.remove_prefix(std::min(platform.find_first_not_of(':'), platform.size()));
     std::string name(platform.substr(0, platform.find(':')));
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -154,7 +157,7 @@ std::optional<std::string> NoneAnswers(const NamedPlatforms& named, int argc, ch
         const std::size_t end = rest.find(';');
         const std::string_view platform = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (platform.empty() || platform.front() == ':')
+        if (platform.find_first_not_of(':') == std::string_view::npos)
             continue; // Qt skips an empty entry
         const auto missing = Missing(platform, argc, argv);
         if (!missing)
