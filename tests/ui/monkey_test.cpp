@@ -103,6 +103,24 @@ private:
     std::function<void()> m_hidden;
 };
 
+// Calls back at each event of one type.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
 void PostClick(QWidget* target, bool release = true) {
     const QPoint at = target->rect().center();
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at,
@@ -136,6 +154,8 @@ public:
                 main.Input([=, this] { OnUp(i, index, up); });
             };
         }
+        // The board losing the keyboard ends the aim, in its turn like the board's own input.
+        main.Client()->installEventFilter(&m_focusLost);
         program.loser().installEventFilter(&m_resultHidden);
         program.winner().installEventFilter(&m_resultHidden);
         m_expected.fill(Look::Blank);
@@ -369,14 +389,21 @@ private:
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was pressed under a modal");
         const bool live = state.Board[index] != game::kFiredCell;
         down(index);
-        if (live)
-            m_expected[index] = Look::Aim;
+        if (!live)
+            return;
+        // One aim at a time: the next press ends the one before.
+        EndAim();
+        m_aimed = index;
+        m_beforeAim = m_expected[index];
+        m_expected[index] = Look::Aim;
     }
 
     void OnUp(int tile, int index, const std::function<void(int)>& up) {
         Expect(index == tile, "a tile reported another index");
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was released under a modal");
         const game::Int16 value = state.Board[index];
+        if (index == m_aimed)
+            m_aimed = 0; // its shot draws it
         m_shots.push_back({index, value, {}});
         up(index);
         const Shot shot = m_shots.back();
@@ -490,6 +517,13 @@ private:
     }
 
     // Right after each new-game command, from F2 or from a batch.
+    // An aim that ends gives its tile back what it showed, unless something was drawn since.
+    void EndAim() {
+        if (m_aimed != 0 && m_expected[m_aimed] == Look::Aim)
+            m_expected[m_aimed] = m_beforeAim;
+        m_aimed = 0;
+    }
+
     void OnNewGame() {
         ++m_newGameRuns;
         if (m_fleetBoxes != m_fleetBoxesSeen) {
@@ -500,6 +534,7 @@ private:
         ++tally.newGames;
         m_dealt = state.Board;
         m_expected.fill(Look::Blank);
+        m_aimed = 0;
         m_hitsSinceWin = 0;
         const game::Fleet& counts = state.ShipCount;
         Expect(state.TotalHits == 0 && state.TypeHits == game::CountArray{},
@@ -683,6 +718,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal == m_leaving)
             return;
+        EndAim(); // a modal window ends the aim as it comes up
         CheckModals();
         if (auto* config = qobject_cast<ui::Config*>(modal)) {
             if (Failed()) {
@@ -838,6 +874,9 @@ private:
     bool m_boardShown = false;
     std::vector<Shot> m_shots; // the shots under way, the innermost last
     HideWatch m_resultHidden{[this] { ResultHidden(); }};
+    EventWatch m_focusLost{QEvent::FocusOut, [this] { main.Input([this] { EndAim(); }); }};
+    int m_aimed = 0; // the tile that the last press aimed at, while the aim lasts
+    Look m_beforeAim = Look::Blank;
     QWidget* m_leaving = nullptr; // a result window whose dismissal is on its way
 
     long m_newGameRuns = 0;
