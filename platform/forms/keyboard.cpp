@@ -104,7 +104,9 @@ bool KeyboardGate::Press(QWindow&, QKeyEvent& event) {
     const bool paired = at != 0 && (at == state.releasedAt || at == state.repeatAt);
     state.repeatAt = 0;
     if (state.heldOver) {
-        if (event.isAutoRepeat() || state.down || paired) {
+        // A repeat, by Qt's mark or by its stamp. Not "no release seen since": a release can
+        // be lost (Qt drops the keys of a window that a modal window blocks).
+        if (event.isAutoRepeat() || paired) {
             state.down = true;
             return true;
         }

@@ -503,6 +503,42 @@ private slots:
         QVERIFY(!game::IsFired(g.state.Board[10]));
     }
 
+    void boardTakesTheKeyboardBackAfterLosingIt_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"New Game", "About", "Configure", "Bad luck", "Congratulations"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+
+    // From a board that has lost the keyboard within its own window: activating the window
+    // alone would give it back to nobody.
+    void boardTakesTheKeyboardBackAfterLosingIt() {
+        QFETCH(QString, way);
+        Game g;
+        g.NewGameOnTheBoard();
+        g.main.Client()->clearFocus();
+        QVERIFY(g.Focus() != g.main.Client());
+        WhenModal([&](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        });
+        if (way == QLatin1String("New Game")) {
+            test_support::CancelModalActions();
+            QTest::keyClick(&g.main, Qt::Key_F2);
+        } else if (way == QLatin1String("About")) {
+            g.main.MnuAbout->trigger();
+        } else if (way == QLatin1String("Configure")) {
+            g.main.MnuConfig->trigger();
+        } else if (way == QLatin1String("Bad luck")) {
+            g.Click(109);
+        } else {
+            g.Click(10);
+            g.Click(11);
+        }
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        QTRY_COMPARE(g.Focus(), g.main.Client());
+    }
+
     void configStartsOnDoneAtEveryOpening_data() {
         QTest::addColumn<int>("box"); // where the focus was when the dialog was left
         QTest::addColumn<QString>("way");
