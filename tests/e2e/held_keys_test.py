@@ -8,7 +8,7 @@ release of a repeat apart from its press. The fleet is set to nothing, so that e
 Then, judged from screenshots:
 - Space held on a tile for two seconds keeps the aiming picture and shows no result window; its
   release fires, and the result window stays up until Return dismisses it.
-- Space held on a tile while a click elsewhere ends the game: the result window that comes up
+- Space or Return held on a tile while a click elsewhere ends the game: the result window that comes up
   under the held key stays up through its repeats and its release; once dismissed, the held tile
   shows what the reveal drew, and the release has fired nothing.
 - A mouse button held on a tile while About opens from the keyboard (Alt+H, A) and released
@@ -120,28 +120,32 @@ class Checks:
         log(f"ok - Space held {HOLD_SECONDS} s on tile 10: the aiming picture and no shot until "
             "its release, and the result window waited for Return")
 
-    def result_under_a_held_key(self, main):
+    def new_game(self, main):
         self.session.focus(main)
+        self.key("F2")
+        self.wait_for_look(10, ("blank",), "a blank board after F2")
+
+    def result_under_a_held_key(self, main, key):
+        self.new_game(main)
         self.key("Right")  # tile 20
-        self.wait_for_look(20, ("water",), "the frame on tile 20")
-        self.session.xdotool("keydown", "space")
+        self.session.xdotool("keydown", key)
         self.wait_for_look(20, ("aim",), "the aiming picture on tile 20")
         x, y = tile_centre(30)
         self.session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
         self.session.wait_for_window(RESULT)
         self.held(HOLD_SECONDS, 20, result_up=True)
-        self.session.xdotool("keyup", "space")
+        self.session.xdotool("keyup", key)
         time.sleep(0.5)
         check(self.session.windows(RESULT), "the held key's release dismissed the result window")
         self.dismiss()
         self.wait_for_look(20, ("water",), "tile 20 revealed after the result window")
         self.no_result_for(1.0, "the held key's release fired after the result window")
         check(self.look(20) == "water", "tile 20 lost what the reveal drew")
-        log("ok - a result window under a held Space stayed up through the repeats and the "
+        log(f"ok - a result window under a held {key} stayed up through the repeats and the "
             "release; the held tile shows its revealed picture and nothing fired")
 
     def mouse_aim_cut_by_about(self, main):
-        self.session.focus(main)
+        self.new_game(main)
         x, y = tile_centre(40)
         self.session.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
         self.wait_for_look(40, ("aim",), "the aiming picture on tile 40 under the mouse button")
@@ -153,7 +157,7 @@ class Checks:
         self.session.focus(about)
         self.key("Return")
         self.session.wait_until_gone("^About Battleships Dravel$")
-        self.wait_for_look(40, ("water",), "tile 40 as it was before the aim, once About is gone")
+        self.wait_for_look(40, ("blank",), "tile 40 as it was before the aim, once About is gone")
         self.no_result_for(0.5, "a shot at tile 40, which was never released over it")
         log("ok - a mouse aim cut short by About (Alt+H, A): the tile shows what it showed "
             "before, and nothing fired")
@@ -168,7 +172,8 @@ def run(session, program):
     checks = Checks(session)
     checks.empty_fleet(main)
     checks.held_space_fires_at_its_release()
-    checks.result_under_a_held_key(main)
+    for key in ("space", "Return"):
+        checks.result_under_a_held_key(main, key)
     checks.mouse_aim_cut_by_about(main)
 
 
