@@ -181,9 +181,11 @@ void MarnoMain::Form_Load() {
         tile->SetPicture([&templateTile] { return templateTile.Picture(); });
         tile->hide();
         tile->AccessibleNameOf = TileName;
+        // The fire keys press and release a tile through these too: one path for every press.
         tile->MouseDown = [this](int index) {
             Input([this, index] {
-                HideCursor(); // a mouse player sees the board without the keyboard's frame
+                if (m_pressingKey == 0)
+                    HideCursor(); // a mouse player sees the board without the keyboard's frame
                 Picture2_MouseDown(index);
             });
         };
@@ -320,7 +322,7 @@ void MarnoMain::ShowCell(int type, int cellIndex) {
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
-    StartAim(index, 0);
+    StartAim(index, m_pressingKey);
 }
 
 void MarnoMain::StartAim(int cellIndex, int key) {
@@ -464,7 +466,9 @@ void MarnoMain::BoardKeyPress(int key, bool autoRepeat) {
         // button's release goes to the tile it pressed, wherever the cursor has gone since.
         if (autoRepeat || m_fireKey != 0)
             return;
-        StartAim(m_cursor, key);
+        m_pressingKey = key;
+        Picture2[m_cursor]->MouseDown(m_cursor);
+        m_pressingKey = 0;
     }
 }
 
@@ -474,7 +478,7 @@ void MarnoMain::BoardKeyRelease(int key, bool autoRepeat) {
         return;
     const int aimed = m_aimed;
     m_fireKey = 0; // released: nothing to hold over
-    Picture2_MouseUp(aimed);
+    Picture2[aimed]->MouseUp(aimed);
 }
 
 void MarnoMain::RevealFleet() {

@@ -129,6 +129,7 @@ private:
     int m_aimed = 0;         // the aimed tile, 0 for none
     int m_fireKey = 0;       // the key whose release fires at it, 0 for the mouse or none
     QPixmap m_unaimed;       // what that tile showed before
+    int m_pressingKey = 0;   // the fire key whose press is under way
     int m_modalHandlers = 0; // handlers of this window inside a modal window
     std::deque<std::function<void()>> m_heldInput;
 };
