@@ -239,6 +239,13 @@ QString WithoutAccessKey(QString text) {
     return text.remove(single);
 }
 
+// "&Done" is reached with Alt+D.
+QString AccessKeyOf(const QString& text) {
+    static const QRegularExpression key(QStringLiteral("&([^&])"));
+    const QRegularExpressionMatch match = key.match(text);
+    return match.hasMatch() ? QStringLiteral("Alt+") + match.captured(1).toUpper() : QString();
+}
+
 // A push button for screen readers as Qt has it, with its actions through the gate.
 class ButtonAccessible : public QAccessibleWidget {
 public:
@@ -248,6 +255,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return WithoutAccessKey(Button()->text());
+        if (t == QAccessible::Accelerator)
+            return AccessKeyOf(Button()->text());
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -325,8 +334,9 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return WithoutAccessKey(m_action->text());
-        if (t == QAccessible::Accelerator && !m_action->shortcut().isEmpty())
-            return m_action->shortcut().toString();
+        if (t == QAccessible::Accelerator)
+            return m_action->shortcut().isEmpty() ? AccessKeyOf(m_action->text())
+                                                  : m_action->shortcut().toString();
         return {};
     }
     QAccessible::State state() const override {
@@ -359,6 +369,8 @@ public:
                 return;
             if (name == pressAction())
                 action->trigger();
+            else if (action->menu() && action->menu()->isVisible())
+                action->menu()->hide(); // ShowMenu on an open menu closes it, as in Qt
             else if (auto* bar = qobject_cast<QMenuBar*>(owner.data()))
                 bar->setActiveAction(action);
             else if (auto* menu = qobject_cast<QMenu*>(owner.data()))

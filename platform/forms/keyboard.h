@@ -30,6 +30,9 @@ public:
     // The same for one key, held or not (a Qt key code).
     void HoldOver(int key);
 
+    // Whether a release is held back, waiting for its pair's press.
+    bool ReleaseHeldBack() const { return !m_waiting.empty(); }
+
     // How long a release waits for the press of its pair where the window system cannot say
     // whether the key is still down: a pair's press comes right behind its release.
     static constexpr int kPairWaitMs = 40;

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -723,18 +722,15 @@ private:
     }
 
     // A real release is let through at once when it has no time stamp, and otherwise once its
-    // pair's press has had time to come.
+    // pair's press has had time to come: the run waits for that.
     void ReleaseHeldKey(QWindow* window) {
-        const bool stamped = Chance(0.5);
+        const bool stamped = Chance(0.25);
         SendKey(window, QEvent::KeyRelease, m_heldKey, stamped ? NextStamp() : 0, false);
-        if (stamped)
-            m_releaseWaits.start();
         m_heldKey = Qt::Key(0);
-    }
-
-    bool ReleaseWaiting() const {
-        return m_releaseWaits.isValid() &&
-               m_releaseWaits.elapsed() < 3 * platform::KeyboardGate::kPairWaitMs;
+        for (int n = 0; n < 100 && platform::KeyboardGate::Instance().ReleaseHeldBack(); ++n)
+            QTest::qWait(5);
+        Expect(!platform::KeyboardGate::Instance().ReleaseHeldBack(),
+               "a release held back for good");
     }
 
     void KeyEvent() {
@@ -756,9 +752,8 @@ private:
         if (Chance(0.6)) {
             Record("repeats of the held key");
             const game::BoardArray board = state.Board;
-            const bool waiting = ReleaseWaiting();
             Repeats(window, Uniform(1, 4));
-            Expect(waiting || state.Board == board, "a held key's repeat fired");
+            Expect(state.Board == board, "a held key's repeat fired");
             return;
         }
         Record("release the held key");
@@ -1052,8 +1047,7 @@ private:
     std::array<QTimer, 2> m_pollers;
     Qt::Key m_heldKey = Qt::Key(0); // the fire key held down, if any
     ulong m_keyClock = 1000;
-    bool m_probing = false;       // keys and actions under way in a modal window
-    QElapsedTimer m_releaseWaits; // since the last release that the gate holds back
+    bool m_probing = false; // keys and actions under way in a modal window
     Qt::MouseButtons m_windowHeld;
     Qt::MouseButtons m_directHeld;
     int m_lastWindowTile = game::kFirstCell;
