@@ -11,13 +11,16 @@ event. Two games are played: one with the default fleet, ended by whichever resu
 clicking each tile where AT-SPI says it is; one without depth charges, which can only be won,
 through each tile's "Press" action, which must be answered at once, also when the shot ends
 the game. Between them, the menu items and buttons that open modal windows must be answered
-before their windows, and a hidden or blocked window must take no action.
+before their windows, and a hidden or blocked window must take no action; a random run (its
+seed from ACCESSIBILITY_SEED) mixes such actions with tile presses and Space held under the
+server's auto-repeat.
 
 Needs the Debian interpreter (python3-pyatspi lives there), not a virtual environment's.
 Usage: accessibility_test.py PATH_TO_BATTLESHIPS
 """
 
 import os
+import random
 import subprocess
 import time
 
@@ -246,6 +249,7 @@ class Gate:
         boxes = find_all(dialog, lambda a: a.getRoleName() == "combo box")
         check(len(done) == 1 and len(boxes) == 5, "Done and the five boxes over AT-SPI")
         done = done[0]
+        self.done, self.boxes = done, boxes
         self.session.focus(window)
         self.key("Tab", "ctrl+a")
         self.session.xdotool("type", "40000")
@@ -302,6 +306,62 @@ class Gate:
         self.configure(" 1")
         log("ok - File -> New Game with a fleet that does not fit is answered before its "
             "message")
+
+    def random_run(self, seed, steps):
+        """Screen-reader actions mixed with fire keys held under auto-repeat, at random: every
+        call is answered at once, the hidden dialog and the windows under a modal window open
+        nothing, and no result window goes without Return."""
+        rng = random.Random(seed)
+        log(f"# random run: seed {seed}, {steps} steps (ACCESSIBILITY_SEED picks another)")
+        tiles = [tile for tile, _, _ in self.checks.tiles.values()]
+        counts = {}
+        for _ in range(steps):
+            kind = rng.choice(("press tile", "hold key", "hidden dialog", "under About",
+                               "new game"))
+            counts[kind] = counts.get(kind, 0) + 1
+            if kind == "press tile":
+                timed_action(rng.choice(tiles), PRESS, "a tile, in the random run")
+                self.bus.pump(0.05)
+            elif kind == "hold key":
+                self.session.focus(self.checks.window)
+                self.key(rng.choice(("Up", "Down", "Left", "Right")))
+                self.session.xdotool("keydown", "space")
+                time.sleep(rng.uniform(0.05, 1.2))  # past the server's repeat delay, often
+                self.session.xdotool("keyup", "space")
+                self.bus.pump(0.1)
+            elif kind == "hidden dialog":
+                before = self.visible_windows()
+                timed_action(self.done, PRESS, "the hidden dialog's Done, in the random run")
+                timed_action(rng.choice(self.boxes), "ShowMenu",
+                             "a box of the hidden dialog, in the random run")
+                self.nothing_opens(before, "an action on the hidden dialog")
+            elif kind == "under About" and not self.session.windows(RESULT_NAMES):
+                timed_action(self.items[("Help", "About Battleships")], PRESS, "Help -> About")
+                about = self.session.wait_for_window("^About Battleships Dravel$")
+                before = self.visible_windows()
+                timed_action(self.menus[rng.choice(("File", "Help"))], "ShowMenu",
+                             "a menu under About, in the random run")
+                timed_action(rng.choice(tiles), PRESS, "a tile under About, in the random run")
+                self.nothing_opens(before, "an action under About")
+                self.session.focus(about)
+                self.key("Return")
+                self.session.wait_until_gone("^About Battleships Dravel$")
+            elif kind == "new game" and not self.session.windows(RESULT_NAMES):
+                timed_action(self.items[("File", "New Game")], PRESS, "File -> New Game")
+                self.bus.pump(0.2)
+            results = self.session.windows(RESULT_NAMES)
+            if results:
+                # It stays until Return, whatever keys were held when it came.
+                time.sleep(0.3)
+                check(self.session.windows(RESULT_NAMES) == results,
+                      "a result window went without Return")
+                self.session.focus(results[0])
+                self.key("Return")
+                self.session.wait_until_gone(RESULT_NAMES)
+            check(not self.session.windows("^Configure Battleships$"),
+                  "the configuration dialog came up in the random run")
+        log(f"ok - random run of {steps} steps ({', '.join(f'{n} {k}' for k, n in counts.items())})"
+            ": every call answered at once, nothing opened on a hidden or blocked window")
 
 
 class Checks:
@@ -527,7 +587,8 @@ def run(session, program):
     result, name, fired = checks.play("game 1", DEFAULT_FLEET)
     checks.dismiss_and_check_reveal("game 1", result, name, fired, DEFAULT_FLEET)
     checks.check_description_events("game 1")
-    Gate(checks).run()
+    gate = Gate(checks)
+    gate.run()
 
     checks.configure_without_depth_charges()
     fleet = {**DEFAULT_FLEET, "depth charge": 0}
@@ -537,6 +598,7 @@ def run(session, program):
     result, name, fired = checks.play("game 2", fleet, press=True)
     checks.dismiss_and_check_reveal("game 2", result, name, fired, fleet)
     checks.check_description_events("game 2")
+    gate.random_run(int(os.environ.get("ACCESSIBILITY_SEED") or 20261218), 40)
 
 
 if __name__ == "__main__":
