@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -392,7 +393,36 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+// The application for screen readers, with only the windows on screen as its children: a hidden
+// window is out of the tree (and, through the gate, takes no action from a reader that kept it).
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override { return static_cast<int>(Shown().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? static_cast<int>(Shown().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList shown = Shown();
+        return index >= 0 && index < shown.size()
+                   ? QAccessible::queryAccessibleInterface(shown.at(index))
+                   : nullptr;
+    }
+
+private:
+    static QObjectList Shown() {
+        QObjectList shown;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && window->type() != Qt::Popup && window->type() != Qt::Desktop)
+                if (QAccessibleInterface* root = window->accessibleRoot())
+                    if (root->object())
+                        shown.append(root->object());
+        return shown;
+    }
+};
+
 QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {
+    if (object == qApp && className == QLatin1String("QApplication"))
+        return new ApplicationAccessible;
     if (className == QLatin1String("platform::PictureBox"))
         return new PictureBoxAccessible(static_cast<PictureBox*>(object));
     if (className == QLatin1String("QPushButton"))

@@ -264,7 +264,10 @@ class Gate:
         self.session.wait_until_gone("^Configure Battleships$")
         log("ok - File -> Configure and the refused Done are answered before their windows")
 
-        # The dialog, hidden, is still known to the screen reader: it takes nothing.
+        # The dialog, hidden, is out of the tree; a screen reader that kept it finds it inert.
+        names = [c.name for c in children(self.checks.app)]
+        check("Configure Battleships" not in names,
+              f"the hidden dialog is still among the application's windows: {names}")
         sweepers = boxes[3]
         edits = find_all(sweepers, lambda a: a.getRoleName() == "text", depth=2)
         check(edits, "the minesweeper box has no text field over AT-SPI")
@@ -277,8 +280,8 @@ class Gate:
         self.checks.new_game("the screen-reader gate")
         self.checks.check_scorecard("after Done on the hidden dialog", {}, DEFAULT_FLEET)
         edits[0].queryEditableText().setTextContents(" 4")
-        log("ok - the hidden configuration dialog: Done stored nothing, and its box opened no "
-            "list")
+        log("ok - the hidden configuration dialog: out of the tree; Done stored nothing, and its "
+            "box opened no list")
 
         # About is answered before it opens; under it, the menus do not open.
         timed_action(self.items[("Help", "About Battleships")], PRESS, "Help -> About")

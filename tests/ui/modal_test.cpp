@@ -460,6 +460,37 @@ private slots:
         QCOMPARE(g.state.ShipCount, before);
     }
 
+    // A screen reader walking the tree finds the windows on screen only.
+    void hiddenWindowsAreOutOfTheTree() {
+        Game g;
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app);
+        auto windows = [&] {
+            QStringList names;
+            for (int i = 0; i < app->childCount(); ++i)
+                if (QAccessibleInterface* window = app->child(i)) {
+                    names << window->text(QAccessible::Name);
+                    if (app->indexOfChild(window) != i)
+                        names << QStringLiteral("(at another index)");
+                }
+            return names;
+        };
+        QStringList whileShown;
+        WhenModal([&](QWidget* modal) {
+            whileShown = windows();
+            g.Dismiss(modal);
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY2(whileShown.contains(QStringLiteral("Configure Battleships")),
+                 qPrintable(whileShown.join(", ")));
+        QVERIFY(!g.program.config().isVisible());
+        const QStringList after = windows();
+        QVERIFY2(!after.contains(QStringLiteral("Configure Battleships")),
+                 qPrintable(after.join(", ")));
+        QVERIFY2(after.contains(QStringLiteral("Battleships Dravel")),
+                 qPrintable(after.join(", ")));
+    }
+
     void menuBarShowMenuOnlyWhereThePlayerCould_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("window");
