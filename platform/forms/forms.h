@@ -86,6 +86,14 @@ void ShowMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
 // Whether a modal window keeps input from the window that `widget` lies in. Qt refuses such
 // input from the mouse and the keyboard itself; a screen reader's actions come past it.
 bool BlockedByModal(const QWidget& widget);
+// Whether a player could act on the widget now: it is on screen, and no modal window blocks
+// its window.
+bool TakesInput(const QWidget& widget);
+// The one way a screen reader's action reaches the windows: refused where a player could not act
+// on `target` now (a hidden window, one that a modal window blocks), and run after the screen
+// reader's call has been answered, as the action may show a modal window whose loop would keep
+// the call waiting. Refused again if that has changed by then.
+void ScreenReaderAction(QWidget& target, std::function<void()> act);
 
 // Scale (x1, y1)-(x2, y2) of a container's client area, and Move of its children in those units.
 class ScaleMode {

@@ -10,13 +10,17 @@ a tile's description is announced by exactly one object:property-change:accessib
 event. Two games are played: one with the default fleet, ended by whichever result comes, by
 clicking each tile where AT-SPI says it is; one without depth charges, which can only be won,
 through each tile's "Press" action, which must be answered at once, also when the shot ends
-the game.
+the game. Between them, the menu items and buttons that open modal windows must be answered
+before their windows, and a hidden or blocked window must take no action; a random run (its
+seed from ACCESSIBILITY_SEED) mixes such actions with tile presses and Space held under the
+server's auto-repeat.
 
 Needs the Debian interpreter (python3-pyatspi lives there), not a virtual environment's.
 Usage: accessibility_test.py PATH_TO_BATTLESHIPS
 """
 
 import os
+import random
 import subprocess
 import time
 
@@ -168,6 +172,199 @@ def relation_targets(accessible, nick):
     return [relation.getTarget(i) for relation in accessible.getRelationSet()
             if relation.getRelationType().value_nick == nick
             for i in range(relation.getNTargets())]
+
+
+def timed_action(accessible, name, what):
+    """One of the object's actions, as a screen reader calls it: the call must be answered at
+    once, whatever window the action opens."""
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check(name in names, f"{what} offers the actions {names}, not {name!r}")
+    started = time.monotonic()
+    try:
+        action.doAction(names.index(name))
+    except Exception as error:  # the call's timeout comes back as a GLib error
+        raise Failure(f"{what}: the screen reader's {name!r} got no answer after "
+                      f"{time.monotonic() - started:.1f} s: {error}") from None
+    took = time.monotonic() - started
+    check(took < ANSWER_SECONDS, f"{what}: {name!r} was answered after {took:.1f} s")
+
+
+class Gate:
+    """What a screen reader's actions do where they meet a modal window: each is answered at
+    once, and a window that is hidden or that a modal window blocks takes none."""
+
+    def __init__(self, checks):
+        self.checks = checks
+        self.session = checks.session
+        self.bus = checks.bus
+        bar = find_all(checks.main, lambda a: a.getRoleName() == "menu bar", depth=2)
+        check(len(bar) == 1, "no menu bar over AT-SPI")
+        self.menus = {item.name: item for item in children(bar[0])}
+        self.items = {}
+        for title, menu in self.menus.items():
+            for popup in children(menu):
+                for item in children(popup):
+                    self.items[(title, item.name)] = item
+        check(("File", "Configure") in self.items and ("Help", "About Battleships") in self.items,
+              f"menu items over AT-SPI: {sorted(self.items)}")
+
+    def key(self, *keys):
+        self.session.xdotool("key", *keys)
+
+    def visible_windows(self):
+        """The program's windows on screen, popups (menus, lists) included."""
+        return len(self.session.windows(".", key="--class"))
+
+    def windows_named(self, pattern, count):
+        return self.session.wait_for(f"{count} windows named {pattern}",
+                                     lambda: (lambda w: w if len(w) == count else None)(
+                                         self.session.windows(pattern)))
+
+    def nothing_opens(self, before, what):
+        self.bus.pump(0.4)
+        check(self.visible_windows() == before, f"{what} opened a window")
+
+    def configure(self, first_box_text):
+        """Types a text into the aircraft-carrier box through Configure, then Done."""
+        self.session.focus(self.checks.window)
+        self.key("alt+f")
+        time.sleep(0.2)  # the menu takes its keys only once it is open
+        self.key("Down", "Return")
+        window = self.session.wait_for_window("^Configure Battleships$")
+        self.session.focus(window)
+        self.key("Tab", "ctrl+a")
+        self.session.xdotool("type", first_box_text)
+        self.key("alt+d")
+        self.session.wait_until_gone("^Configure Battleships$")
+
+    def run(self):
+        # File -> Configure is answered before the dialog opens; its Done, before the refusal.
+        timed_action(self.items[("File", "Configure")], PRESS, "File -> Configure")
+        window = self.session.wait_for_window("^Configure Battleships$")
+        dialog = self.bus.wait_for("the configuration dialog over AT-SPI", lambda: next(
+            (c for c in children(self.checks.app)
+             if c.name == "Configure Battleships" and "showing" in states(c)), None))
+        done = find_all(dialog, lambda a: a.getRoleName() == "push button" and a.name == "Done")
+        boxes = find_all(dialog, lambda a: a.getRoleName() == "combo box")
+        check(len(done) == 1 and len(boxes) == 5, "Done and the five boxes over AT-SPI")
+        done = done[0]
+        self.done, self.boxes = done, boxes
+        self.session.focus(window)
+        self.key("Tab", "ctrl+a")
+        self.session.xdotool("type", "40000")
+        self.bus.wait_for("the carrier box to read 40000", lambda: boxes[0].name == "40000")
+        timed_action(done, PRESS, "Configure's Done, with a count it refuses")
+        refusal = [w for w in self.windows_named("^Configure Battleships$", 2) if w != window]
+        self.session.focus(refusal[0])
+        self.key("Return")
+        self.windows_named("^Configure Battleships$", 1)
+        self.session.focus(window)
+        self.key("ctrl+a", "1", "alt+d")
+        self.session.wait_until_gone("^Configure Battleships$")
+        log("ok - File -> Configure and the refused Done are answered before their windows")
+
+        # The dialog, hidden, is out of the tree; a screen reader that kept it finds it inert.
+        names = [c.name for c in children(self.checks.app)]
+        check("Configure Battleships" not in names,
+              f"the hidden dialog is still among the application's windows: {names}")
+        sweepers = boxes[3]
+        edits = find_all(sweepers, lambda a: a.getRoleName() == "text", depth=2)
+        check(edits, "the minesweeper box has no text field over AT-SPI")
+        edits[0].queryEditableText().setTextContents("3")
+        before = self.visible_windows()
+        timed_action(done, PRESS, "the hidden dialog's Done")
+        timed_action(boxes[0], "ShowMenu", "a box of the hidden dialog")
+        self.nothing_opens(before, "ShowMenu on a box of the hidden dialog")
+        check("expanded" not in states(boxes[0]), "the hidden dialog's box opened its list")
+        self.checks.new_game("the screen-reader gate")
+        self.checks.check_scorecard("after Done on the hidden dialog", {}, DEFAULT_FLEET)
+        edits[0].queryEditableText().setTextContents(" 4")
+        log("ok - the hidden configuration dialog: out of the tree; Done stored nothing, and its "
+            "box opened no list")
+
+        # About is answered before it opens; under it, the menus do not open.
+        timed_action(self.items[("Help", "About Battleships")], PRESS, "Help -> About")
+        about = self.session.wait_for_window("^About Battleships Dravel$")
+        before = self.visible_windows()
+        for title in ("File", "Help"):
+            timed_action(self.menus[title], "ShowMenu", f"{title} under About")
+            self.nothing_opens(before, f"ShowMenu on {title} under About")
+        timed_action(boxes[0], "ShowMenu", "a box of the hidden dialog, under About")
+        self.nothing_opens(before, "ShowMenu on the hidden dialog's box under About")
+        self.session.focus(about)
+        self.key("Return")
+        self.session.wait_until_gone("^About Battleships Dravel$")
+        log("ok - Help -> About is answered before it opens; File, Help and the hidden "
+            "dialog's box open nothing over it")
+
+        # New Game with a fleet that does not fit: answered before its message.
+        self.configure("99")
+        timed_action(self.items[("File", "New Game")], PRESS, "File -> New Game, no room")
+        message = [w for w in self.windows_named("^Battleships Dravel$", 2)
+                   if w != self.checks.window]
+        self.session.focus(message[0])
+        self.key("Return")
+        self.windows_named("^Battleships Dravel$", 1)
+        self.configure(" 1")
+        log("ok - File -> New Game with a fleet that does not fit is answered before its "
+            "message")
+
+    def random_run(self, seed, steps):
+        """Screen-reader actions mixed with fire keys held under auto-repeat, at random: every
+        call is answered at once, the hidden dialog and the windows under a modal window open
+        nothing, and no result window goes without Return."""
+        rng = random.Random(seed)
+        log(f"# random run: seed {seed}, {steps} steps (ACCESSIBILITY_SEED picks another)")
+        tiles = [tile for tile, _, _ in self.checks.tiles.values()]
+        counts = {}
+        for _ in range(steps):
+            kind = rng.choice(("press tile", "hold key", "hidden dialog", "under About",
+                               "new game"))
+            counts[kind] = counts.get(kind, 0) + 1
+            if kind == "press tile":
+                timed_action(rng.choice(tiles), PRESS, "a tile, in the random run")
+                self.bus.pump(0.05)
+            elif kind == "hold key":
+                self.session.focus(self.checks.window)
+                self.key(rng.choice(("Up", "Down", "Left", "Right")))
+                self.session.xdotool("keydown", "space")
+                time.sleep(rng.uniform(0.05, 1.2))  # past the server's repeat delay, often
+                self.session.xdotool("keyup", "space")
+                self.bus.pump(0.1)
+            elif kind == "hidden dialog":
+                before = self.visible_windows()
+                timed_action(self.done, PRESS, "the hidden dialog's Done, in the random run")
+                timed_action(rng.choice(self.boxes), "ShowMenu",
+                             "a box of the hidden dialog, in the random run")
+                self.nothing_opens(before, "an action on the hidden dialog")
+            elif kind == "under About" and not self.session.windows(RESULT_NAMES):
+                timed_action(self.items[("Help", "About Battleships")], PRESS, "Help -> About")
+                about = self.session.wait_for_window("^About Battleships Dravel$")
+                before = self.visible_windows()
+                timed_action(self.menus[rng.choice(("File", "Help"))], "ShowMenu",
+                             "a menu under About, in the random run")
+                timed_action(rng.choice(tiles), PRESS, "a tile under About, in the random run")
+                self.nothing_opens(before, "an action under About")
+                self.session.focus(about)
+                self.key("Return")
+                self.session.wait_until_gone("^About Battleships Dravel$")
+            elif kind == "new game" and not self.session.windows(RESULT_NAMES):
+                timed_action(self.items[("File", "New Game")], PRESS, "File -> New Game")
+                self.bus.pump(0.2)
+            results = self.session.windows(RESULT_NAMES)
+            if results:
+                # It stays until Return, whatever keys were held when it came.
+                time.sleep(0.3)
+                check(self.session.windows(RESULT_NAMES) == results,
+                      "a result window went without Return")
+                self.session.focus(results[0])
+                self.key("Return")
+                self.session.wait_until_gone(RESULT_NAMES)
+            check(not self.session.windows("^Configure Battleships$"),
+                  "the configuration dialog came up in the random run")
+        log(f"ok - random run of {steps} steps ({', '.join(f'{n} {k}' for k, n in counts.items())})"
+            ": every call answered at once, nothing opened on a hidden or blocked window")
 
 
 class Checks:
@@ -393,6 +590,8 @@ def run(session, program):
     result, name, fired = checks.play("game 1", DEFAULT_FLEET)
     checks.dismiss_and_check_reveal("game 1", result, name, fired, DEFAULT_FLEET)
     checks.check_description_events("game 1")
+    gate = Gate(checks)
+    gate.run()
 
     checks.configure_without_depth_charges()
     fleet = {**DEFAULT_FLEET, "depth charge": 0}
@@ -402,6 +601,7 @@ def run(session, program):
     result, name, fired = checks.play("game 2", fleet, press=True)
     checks.dismiss_and_check_reveal("game 2", result, name, fired, fleet)
     checks.check_description_events("game 2")
+    gate.random_run(int(os.environ.get("ACCESSIBILITY_SEED") or 20261218), 40)
 
 
 if __name__ == "__main__":

@@ -376,7 +376,8 @@ class Session:
         runtime_dir.mkdir(mode=0o700)
         self.env["XDG_RUNTIME_DIR"] = str(runtime_dir)
 
-    def start_program(self, program, extra_env=None):
+    def start_program(self, program, extra_env=None, prefix=()):
+        """Starts the program; prefix is a command that runs it (taskset, for one)."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb")
         # Pixels are checked exactly, so no scaling may come from the caller's session.
         for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
@@ -384,7 +385,7 @@ class Session:
             env.pop(name, None)
         env.update(extra_env or {})
         with open(self.work_dir / "battleships.log", "wb") as output:
-            self.app = self.processes.start("battleships", [program], env=env, stdout=output,
+            self.app = self.processes.start("battleships", [*prefix, program], env=env, stdout=output,
                                             stderr=subprocess.STDOUT)
 
     def run(self, *args):

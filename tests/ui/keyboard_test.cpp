@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "board_picture.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/keyboard.h"
 #include "program_fixture.h"
 #include "screen_reader_events.h"
 #include "ui/dialogs/config.h"
@@ -35,6 +37,15 @@ struct Game : test_support::ProgramFixture {
         QTest::keyClick(&main, Qt::Key_F2);
         state.Board = test_support::BoardFromPicture(test_support::kMinesweeperAndCharge);
     }
+    // A new game with the board holding the keyboard once the windows have settled: the
+    // offscreen platform may activate the scorecard, shown by the new game, after the board.
+    void NewGameOnTheBoard() {
+        NewGame();
+        QTest::qWait(20);
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTRY_COMPARE(Focus(), main.Client());
+    }
     // Keys go where a player's would: to the widget with the focus.
     QWidget* Focus() const { return QApplication::focusWidget(); }
     void Key(Qt::Key key, int times = 1) {
@@ -48,17 +59,44 @@ struct Game : test_support::ProgramFixture {
             QApplication::sendEvent(Focus(), &event);
         }
     }
+    // A key as the window system delivers it, through the window, with its time stamp: X11
+    // gives the release and the press of one repeat the same stamp, and Qt marks them as a
+    // repeat only when it reads both in one go. Each call is a turn of the event loop of its own.
+    static void WindowKey(QWindow* window, QEvent::Type type, Qt::Key key, ulong at,
+                          bool autoRepeat = false) {
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, at, type, key, Qt::NoModifier, text, autoRepeat);
+        QCoreApplication::processEvents();
+    }
+    // What a busy program reads of a held key's repeats: each release alone, then its press.
+    static void SplitRepeats(QWindow* window, Qt::Key key, ulong from, int pairs) {
+        for (int n = 0; n < pairs; ++n) {
+            WindowKey(window, QEvent::KeyRelease, key, from + 40 * n);
+            WindowKey(window, QEvent::KeyPress, key, from + 40 * n);
+        }
+    }
+    // A tile to look at; a fault that names no tile fails the case instead of crashing the run.
+    platform::PictureBox* Tile(int i) const {
+        platform::PictureBox* tile = main.Picture2[i];
+        if (!tile || i < 10) {
+            QTest::qFail(qPrintable(QStringLiteral("no tile %1").arg(i)), __FILE__, __LINE__);
+            return main.Picture2[0];
+        }
+        return tile;
+    }
+    qint64 Look(int i) const { return Tile(i)->Picture().cacheKey(); }
     qint64 Aim() const { return main.aim.Picture().cacheKey(); }
     int AimedTiles() const {
         int aimed = 0;
         for (int i = 10; i <= 109; ++i)
-            aimed += Shown(i) == Aim() ? 1 : 0;
+            aimed += Look(i) == Aim() ? 1 : 0;
         return aimed;
     }
     int FramedTiles() const {
         int framed = 0;
         for (int i = 10; i <= 109; ++i)
-            framed += main.Picture2[i]->FocusFrame() ? 1 : 0;
+            framed += Tile(i)->FocusFrame() ? 1 : 0;
         return framed;
     }
 };
@@ -111,7 +149,7 @@ private slots:
             g.Key(Qt::Key(key));
         QCOMPARE(g.main.Cursor(), cursor);
         QCOMPARE(g.FramedTiles(), 1);
-        QVERIFY(g.main.Picture2[cursor]->FocusFrame());
+        QVERIFY(g.Tile(cursor)->FocusFrame());
     }
 
     void mousePressHidesTheFrame() {
@@ -274,6 +312,125 @@ private slots:
         QCOMPARE(g.state.TotalHits, game::Int16(1));
     }
 
+    // A held key's repeats, each release read in a turn of the event loop before its press, do
+    // not fire: only the real release does.
+    void heldKeyFiresOnlyAtItsRealRelease_data() { fireKeys_data(); }
+
+    void heldKeyFiresOnlyAtItsRealRelease() {
+        QFETCH(int, key);
+        Game g;
+        g.NewGameOnTheBoard();
+        g.state.HitsNeeded = 100; // no result window in this one
+        QWindow* window = g.main.windowHandle();
+        Game::WindowKey(window, QEvent::KeyPress, Qt::Key(key), 1000);
+        QCOMPARE(g.Look(10), g.Aim());
+        Game::SplitRepeats(window, Qt::Key(key), 1660, 5);
+        QTest::qWait(3 * platform::KeyboardGate::kPairWaitMs); // room for a shot put off
+        QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
+        QCOMPARE(g.Look(10), g.Aim());
+        Game::WindowKey(window, QEvent::KeyRelease, Qt::Key(key), 2000);
+        QTRY_COMPARE(g.state.Board[10], game::kFiredCell);
+        QCOMPARE(g.Look(10), g.main.ms.Picture().cacheKey());
+        QCOMPARE(g.state.TotalHits, game::Int16(1));
+        // The next press is a press of its own, and its release a shot.
+        g.Key(Qt::Key_Down);
+        Game::WindowKey(window, QEvent::KeyPress, Qt::Key(key), 2500);
+        QCOMPARE(g.Look(11), g.Aim());
+        Game::WindowKey(window, QEvent::KeyRelease, Qt::Key(key), 2600);
+        QTest::qWait(20);
+        QTRY_COMPARE(g.state.Board[11], game::kFiredCell);
+    }
+
+    // Held on a tile while a mouse shot elsewhere ends the game: the key's repeats and release
+    // go to the result window and do not dismiss it; the aimed tile, cut short by the window,
+    // shows what the reveal drew, and the release fires nothing.
+    void resultWindowIgnoresTheKeyHeldWhenItCame_data() { fireKeys_data(); }
+
+    void resultWindowIgnoresTheKeyHeldWhenItCame() {
+        QFETCH(int, key);
+        Game g;
+        g.NewGameOnTheBoard();
+        Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 1000); // tile 10
+        QCOMPARE(g.Look(10), g.Aim());
+        bool stayed = false;
+        int shown = 0;
+        WhenModal([&](QWidget* modal) {
+            ++shown;
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QCOMPARE(g.Look(10), g.Blank()); // the window ended the aim
+            QWindow* window = modal->windowHandle();
+            Game::SplitRepeats(window, Qt::Key(key), 1660, 4);
+            Game::WindowKey(window, QEvent::KeyPress, Qt::Key(key), 1900, true);
+            Game::WindowKey(window, QEvent::KeyRelease, Qt::Key(key), 2000);
+            QTest::qWait(3 * platform::KeyboardGate::kPairWaitMs);
+            stayed = modal->isVisible();
+            modal->hide();
+        });
+        QTest::mouseClick(g.Tile(109), Qt::LeftButton, {}, QPoint(5, 5)); // the depth charge
+        QVERIFY(stayed);
+        QCOMPARE(shown, 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QTest::qWait(3 * platform::KeyboardGate::kPairWaitMs);
+        QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1)); // never fired
+        QCOMPARE(g.Look(10), g.main.ms.Picture().cacheKey());  // revealed, and kept
+        // The key acts again from its next press.
+        Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 3000);
+        QCOMPARE(g.Look(10), g.Aim());
+    }
+
+    // A new game drops the key held across it: its release fires nothing.
+    void newGameDropsTheHeldKey() {
+        Game g;
+        g.NewGameOnTheBoard();
+        QTest::keyPress(g.Focus(), Qt::Key_Space);
+        QCOMPARE(g.Look(10), g.Aim());
+        QTest::keyClick(&g.main, Qt::Key_F2);
+        QCOMPARE(g.Look(10), g.Blank());
+        QTest::keyRelease(g.Focus(), Qt::Key_Space);
+        QTest::qWait(20);
+        QCOMPARE(g.Look(10), g.Blank());
+        QVERIFY(!game::IsFired(g.state.Board[10]));
+    }
+
+    // A mouse button held on a tile while a modal window opens from the keyboard: the window
+    // ends the aim, and the release that came while it was up reached no tile.
+    void mouseAimEndsWhenAModalWindowOpens_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("About, Alt+H A") << "About";
+        QTest::newRow("Configure, Alt+F Down Return") << "Configure";
+    }
+
+    void mouseAimEndsWhenAModalWindowOpens() {
+        QFETCH(QString, window);
+        Game g;
+        g.NewGameOnTheBoard();
+        QTest::mousePress(g.Tile(55), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(g.Look(55), g.Aim());
+        bool opened = false;
+        WhenModal([&](QWidget* modal) {
+            opened = true;
+            QCOMPARE(g.Look(55), g.Blank());
+            modal->hide();
+        });
+        QTest::keyClick(&g.main, window == QLatin1String("About") ? Qt::Key_H : Qt::Key_F,
+                        Qt::AltModifier);
+        QMenu* menu = window == QLatin1String("About") ? g.main.MnuHelp : g.main.MnuFile;
+        QTRY_VERIFY(menu->isVisible());
+        if (window == QLatin1String("About")) {
+            QTest::keyClick(menu, Qt::Key_A);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(g.Look(55), g.Blank());
+        QCOMPARE(g.state.Board[55], game::kWaterCell);
+        // The tile aims and fires as before.
+        g.Click(55);
+        QCOMPARE(g.state.Board[55], game::kFiredCell);
+    }
+
     void keyboardGameToTheEnd() {
         Game g;
         g.NewGame();
@@ -344,6 +501,42 @@ private slots:
         g.Key(Qt::Key_F2);
         QCOMPARE(g.Shown(10), g.Blank()); // a new game: the fired tile is blank again
         QVERIFY(!game::IsFired(g.state.Board[10]));
+    }
+
+    void boardTakesTheKeyboardBackAfterLosingIt_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"New Game", "About", "Configure", "Bad luck", "Congratulations"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+
+    // From a board that has lost the keyboard within its own window: activating the window
+    // alone would give it back to nobody.
+    void boardTakesTheKeyboardBackAfterLosingIt() {
+        QFETCH(QString, way);
+        Game g;
+        g.NewGameOnTheBoard();
+        g.main.Client()->clearFocus();
+        QVERIFY(g.Focus() != g.main.Client());
+        WhenModal([&](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        });
+        if (way == QLatin1String("New Game")) {
+            test_support::CancelModalActions();
+            QTest::keyClick(&g.main, Qt::Key_F2);
+        } else if (way == QLatin1String("About")) {
+            g.main.MnuAbout->trigger();
+        } else if (way == QLatin1String("Configure")) {
+            g.main.MnuConfig->trigger();
+        } else if (way == QLatin1String("Bad luck")) {
+            g.Click(109);
+        } else {
+            g.Click(10);
+            g.Click(11);
+        }
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(&g.main));
+        QTRY_COMPARE(g.Focus(), g.main.Client());
     }
 
     void configStartsOnDoneAtEveryOpening_data() {

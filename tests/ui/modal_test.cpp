@@ -4,9 +4,13 @@
 //
 // A batch is built the way the window system delivers one: the events are posted while the
 // result window is up and reach their targets in one go, before its exec() has returned.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -110,7 +114,7 @@ QAccessibleActionInterface* TileActions(ui::MarnoMain& main, int cell) {
     return QAccessible::queryAccessibleInterface(main.Picture2[cell])->actionInterface();
 }
 
-QAccessibleActionInterface* ItemActions(QMenu* menu, QAction* item) {
+QAccessibleActionInterface* ItemActions(QWidget* menu, QAction* item) {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
     for (int i = 0; i < list->childCount(); ++i)
         if (list->child(i)->object() == item)
@@ -348,6 +352,191 @@ private slots:
         QCOMPARE(g.state.Board, board);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(ended, 0);
+    }
+    // ---- A screen reader is answered before the window that its action opens ----
+
+    void menuItemPressIsAnsweredBeforeItsWindow_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Configure") << "Configure";
+        QTest::newRow("About Battleships") << "About Battleships";
+        QTest::newRow("New Game, a fleet that does not fit") << "New Game";
+    }
+
+    void menuItemPressIsAnsweredBeforeItsWindow() {
+        QFETCH(QString, item);
+        Game g;
+        QAction* action = item == QLatin1String("Configure")  ? g.main.MnuConfig
+                          : item == QLatin1String("New Game") ? g.main.MnuNewGame
+                                                              : g.main.MnuAbout;
+        if (item == QLatin1String("New Game")) {
+            g.state.ShipCount = {.carriers = 30};
+            g.state.HitsNeeded = 150;
+        }
+        QStringList opened;
+        WhenModal([&](QWidget* modal) {
+            opened << modal->windowTitle();
+            if (qobject_cast<QMessageBox*>(modal))
+                modal->hide();
+            else
+                g.Dismiss(modal);
+        });
+        Press(ItemActions(qobject_cast<QMenu*>(action->parent()), action));
+        // The call has returned, and the window is still to come.
+        QCOMPARE(opened, QStringList());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_COMPARE(opened.size(), 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void doneIsAnsweredBeforeItsRefusal() {
+        Game g;
+        ui::Config& config = g.program.config();
+        bool answeredFirst = false;
+        bool refused = false;
+        WhenModal([&](QWidget*) {
+            config.Combo[1]->setEditText(QStringLiteral("40000"));
+            WhenModal([&](QWidget* box) {
+                refused = true;
+                box->hide();
+            });
+            Press(QAccessible::queryAccessibleInterface(config.Command1)->actionInterface());
+            answeredFirst = !refused && QApplication::activeModalWidget() == &config;
+            QTRY_VERIFY(refused);
+            config.Combo[1]->setEditText(QStringLiteral("1"));
+            config.Command1->click();
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY(answeredFirst);
+        QVERIFY(refused);
+        QVERIFY(!config.isVisible());
+    }
+
+    // ---- A hidden or blocked window takes no screen-reader action ----
+
+    void hiddenConfigTakesNoAction_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("underResult");
+        QTest::newRow("Press on Done") << "Press" << false;
+        QTest::newRow("ShowMenu on a box") << "ShowMenu" << false;
+        QTest::newRow("Press on Done, under Bad luck") << "Press" << true;
+        QTest::newRow("ShowMenu on a box, under Bad luck") << "ShowMenu" << true;
+    }
+
+    void hiddenConfigTakesNoAction() {
+        QFETCH(QString, action);
+        QFETCH(bool, underResult);
+        Game g;
+        ui::Config& config = g.program.config();
+        WhenModal([&](QWidget*) { config.Command1->click(); }); // opened and closed once
+        g.main.MnuConfig->trigger();
+        QVERIFY(!config.isVisible());
+        const game::Fleet before = g.state.ShipCount;
+        config.Combo[1]->setEditText(QStringLiteral("2")); // a count that would be stored
+        bool looked = false;
+        auto act = [&] {
+            const bool press = action == QLatin1String("Press");
+            QObject* target = press ? static_cast<QObject*>(config.Command1) : config.Combo[1];
+            QAccessibleActionInterface* actions =
+                QAccessible::queryAccessibleInterface(target)->actionInterface();
+            QVERIFY(actions);
+            actions->doAction(press ? QAccessibleActionInterface::pressAction()
+                                    : QAccessibleActionInterface::showMenuAction());
+            QTest::qWait(300); // a press is an animated click
+            QCOMPARE(g.state.ShipCount, before);
+            QVERIFY(!config.Combo[1]->view()->isVisible());
+            QVERIFY(!config.isVisible());
+            looked = true;
+        };
+        if (underResult) {
+            WhenModal([&](QWidget* modal) {
+                act();
+                modal->hide();
+            });
+            g.Click(kDepthChargeCell);
+        } else {
+            act();
+        }
+        QVERIFY(looked);
+        QCOMPARE(g.state.ShipCount, before);
+    }
+
+    // A screen reader walking the tree finds the windows on screen only.
+    void hiddenWindowsAreOutOfTheTree() {
+        Game g;
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app);
+        auto windows = [&] {
+            QStringList names;
+            for (int i = 0; i < app->childCount(); ++i)
+                if (QAccessibleInterface* window = app->child(i)) {
+                    names << window->text(QAccessible::Name);
+                    if (app->indexOfChild(window) != i)
+                        names << QStringLiteral("(at another index)");
+                }
+            return names;
+        };
+        QStringList whileShown;
+        WhenModal([&](QWidget* modal) {
+            whileShown = windows();
+            g.Dismiss(modal);
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY2(whileShown.contains(QStringLiteral("Configure Battleships")),
+                 qPrintable(whileShown.join(", ")));
+        QVERIFY(!g.program.config().isVisible());
+        const QStringList after = windows();
+        QVERIFY2(!after.contains(QStringLiteral("Configure Battleships")),
+                 qPrintable(after.join(", ")));
+        QVERIFY2(after.contains(QStringLiteral("Battleships Dravel")),
+                 qPrintable(after.join(", ")));
+    }
+
+    void menuBarShowMenuOnlyWhereThePlayerCould_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("File, nothing over it") << "File"
+                                               << "";
+        QTest::newRow("File under About") << "File"
+                                          << "About";
+        QTest::newRow("Help under About") << "Help"
+                                          << "About";
+        QTest::newRow("File under Bad luck") << "File"
+                                             << "Bad luck";
+        QTest::newRow("Help under Congratulations") << "Help"
+                                                    << "Congratulations";
+    }
+
+    void menuBarShowMenuOnlyWhereThePlayerCould() {
+        QFETCH(QString, menu);
+        QFETCH(QString, window);
+        Game g;
+        QMenu* shown = menu == QLatin1String("File") ? g.main.MnuFile : g.main.MnuHelp;
+        auto showMenu = [&] {
+            QAccessibleActionInterface* actions =
+                ItemActions(g.main.menuBar(), shown->menuAction());
+            QVERIFY(actions);
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+            actions->doAction(QAccessibleActionInterface::showMenuAction());
+        };
+        if (window.isEmpty()) {
+            showMenu();
+            QTRY_VERIFY(shown->isVisible());
+            shown->hide();
+            return;
+        }
+        bool looked = false;
+        bool opened = false;
+        WhenModal([&](QWidget* modal) {
+            showMenu();
+            QTest::qWait(50);
+            opened = shown->isVisible();
+            shown->hide();
+            looked = true;
+            g.Dismiss(modal);
+        });
+        g.Open(window);
+        QVERIFY(looked);
+        QVERIFY(!opened);
     }
 };
 

@@ -18,20 +18,27 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "game/marno1.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/keyboard.h"
 #include "platform/numbers/numbers.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
@@ -103,6 +110,24 @@ private:
     std::function<void()> m_hidden;
 };
 
+// Calls back at each event of one type.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
 void PostClick(QWidget* target, bool release = true) {
     const QPoint at = target->rect().center();
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at,
@@ -136,6 +161,8 @@ public:
                 main.Input([=, this] { OnUp(i, index, up); });
             };
         }
+        // The board losing the keyboard ends the aim, in its turn like the board's own input.
+        main.Client()->installEventFilter(&m_focusLost);
         program.loser().installEventFilter(&m_resultHidden);
         program.winner().installEventFilter(&m_resultHidden);
         m_expected.fill(Look::Blank);
@@ -164,8 +191,12 @@ public:
             WindowPress();
         else if (roll < 650)
             WindowRelease();
-        else if (roll < 800)
+        else if (roll < 740)
             WindowClick();
+        else if (roll < 785)
+            KeyEvent();
+        else if (roll < 800)
+            ScreenReaderPress();
         else if (roll < 930)
             DirectEvent();
         else if (roll < 950)
@@ -187,7 +218,7 @@ public:
     struct Tally {
         long newGames = 0, doesNotFit = 0, shots = 0, losses = 0, wins = 0, batches = 0,
              accepted = 0, refused = 0, abouts = 0, windowPresses = 0, directEvents = 0,
-             reactivations = 0;
+             reactivations = 0, heldKeys = 0, repeats = 0, refusedActions = 0;
     } tally;
 
 private:
@@ -369,14 +400,21 @@ private:
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was pressed under a modal");
         const bool live = state.Board[index] != game::kFiredCell;
         down(index);
-        if (live)
-            m_expected[index] = Look::Aim;
+        if (!live)
+            return;
+        // One aim at a time: the next press ends the one before.
+        EndAim();
+        m_aimed = index;
+        m_beforeAim = m_expected[index];
+        m_expected[index] = Look::Aim;
     }
 
     void OnUp(int tile, int index, const std::function<void(int)>& up) {
         Expect(index == tile, "a tile reported another index");
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was released under a modal");
         const game::Int16 value = state.Board[index];
+        if (index == m_aimed)
+            m_aimed = 0; // its shot draws it
         m_shots.push_back({index, value, {}});
         up(index);
         const Shot shot = m_shots.back();
@@ -490,6 +528,13 @@ private:
     }
 
     // Right after each new-game command, from F2 or from a batch.
+    // An aim that ends gives its tile back what it showed, unless something was drawn since.
+    void EndAim() {
+        if (m_aimed != 0 && m_expected[m_aimed] == Look::Aim)
+            m_expected[m_aimed] = m_beforeAim;
+        m_aimed = 0;
+    }
+
     void OnNewGame() {
         ++m_newGameRuns;
         if (m_fleetBoxes != m_fleetBoxesSeen) {
@@ -500,6 +545,7 @@ private:
         ++tally.newGames;
         m_dealt = state.Board;
         m_expected.fill(Look::Blank);
+        m_aimed = 0;
         m_hitsSinceWin = 0;
         const game::Fleet& counts = state.ShipCount;
         Expect(state.TotalHits == 0 && state.TypeHits == game::CountArray{},
@@ -647,6 +693,167 @@ private:
         Expect(tally.abouts == abouts + 1, "About showed no window");
     }
 
+    // ---- Keys, as the window system delivers them ----
+
+    static constexpr Qt::Key kFireKeys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
+    static constexpr Qt::Key kMoveKeys[] = {Qt::Key_Up,    Qt::Key_Down, Qt::Key_Left,
+                                            Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
+
+    // Through the window, with a time stamp: a repeat's release and press share one.
+    static void SendKey(QWindow* window, QEvent::Type type, Qt::Key key, ulong at, bool repeat) {
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, at, type, key, Qt::NoModifier, text, repeat);
+        QCoreApplication::processEvents();
+    }
+
+    ulong NextStamp() { return m_keyClock += static_cast<ulong>(Uniform(1, 60)); }
+
+    // A held key's repeats, read in one go (Qt marks them) or apart (Qt does not): neither
+    // fires, and neither dismisses a window.
+    void Repeats(QWindow* window, int pairs) {
+        for (int n = 0; n < pairs; ++n) {
+            const bool marked = Chance(0.4);
+            const ulong at = NextStamp();
+            SendKey(window, QEvent::KeyRelease, m_heldKey, at, marked);
+            SendKey(window, QEvent::KeyPress, m_heldKey, at, marked);
+        }
+        ++tally.repeats;
+    }
+
+    // A real release is let through at once when it has no time stamp, and otherwise once its
+    // pair's press has had time to come: the run waits for that.
+    void ReleaseHeldKey(QWindow* window) {
+        const bool stamped = Chance(0.25);
+        SendKey(window, QEvent::KeyRelease, m_heldKey, stamped ? NextStamp() : 0, false);
+        m_heldKey = Qt::Key(0);
+        for (int n = 0; n < 100 && platform::KeyboardGate::Instance().ReleaseHeldBack(); ++n)
+            QTest::qWait(5);
+        Expect(!platform::KeyboardGate::Instance().ReleaseHeldBack(),
+               "a release held back for good");
+    }
+
+    void KeyEvent() {
+        QWindow* window = main.windowHandle();
+        if (m_heldKey == 0) {
+            if (Chance(0.5)) {
+                const Qt::Key key = kMoveKeys[Uniform(0, std::size(kMoveKeys) - 1)];
+                Record("key " + std::to_string(key));
+                SendKey(window, QEvent::KeyPress, key, NextStamp(), false);
+                SendKey(window, QEvent::KeyRelease, key, NextStamp(), false);
+                return;
+            }
+            m_heldKey = kFireKeys[Uniform(0, std::size(kFireKeys) - 1)];
+            Record("hold fire key " + std::to_string(m_heldKey));
+            ++tally.heldKeys;
+            SendKey(window, QEvent::KeyPress, m_heldKey, NextStamp(), false);
+            return;
+        }
+        if (Chance(0.6)) {
+            Record("repeats of the held key");
+            const game::BoardArray board = state.Board;
+            Repeats(window, Uniform(1, 4));
+            Expect(state.Board == board, "a held key's repeat fired");
+            return;
+        }
+        Record("release the held key");
+        ReleaseHeldKey(window);
+    }
+
+    // Inside a modal window: the key held as it came up repeats, or goes up, and the window
+    // stays.
+    void HeldKeyInModal(QWidget& modal) {
+        if (m_heldKey == 0 || !modal.windowHandle() || !Chance(0.5))
+            return;
+        Record("  repeats of the held key in " + modal.windowTitle().toStdString());
+        Repeats(modal.windowHandle(), Uniform(1, 4));
+        if (Chance(0.3))
+            ReleaseHeldKey(modal.windowHandle());
+        Expect(modal.isVisible(), "a held key dismissed " + modal.windowTitle().toStdString());
+    }
+
+    // ---- A screen reader's actions ----
+
+    static void DoAction(QObject* object, const QString& action) {
+        if (QAccessibleInterface* target = QAccessible::queryAccessibleInterface(object))
+            if (QAccessibleActionInterface* actions = target->actionInterface())
+                actions->doAction(action);
+    }
+
+    QAccessibleActionInterface* MenuBarItem(QMenu* menu) {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(main.menuBar());
+        for (int i = 0; bar && i < bar->childCount(); ++i)
+            if (bar->child(i)->object() == menu->menuAction())
+                return bar->child(i)->actionInterface();
+        return nullptr;
+    }
+
+    bool PopupOpen() {
+        if (main.MnuFile->isVisible() || main.MnuHelp->isVisible())
+            return true;
+        if (!program.config.Loaded())
+            return false;
+        for (int n = 1; n <= 5; ++n)
+            if (program.config().Combo[n]->view()->isVisible())
+                return true;
+        return false;
+    }
+
+    // An action on a window that is hidden, or that the modal window `over` blocks: nothing
+    // happens, however long one waits.
+    void ActionNowhere(QWidget* over) {
+        const game::Marno1 before = state;
+        std::string what;
+        const int roll = Uniform(0, 5);
+        if (roll == 0 && program.config.Loaded() && !program.config().isVisible()) {
+            what = "Press on the hidden dialog's Done";
+            DoAction(program.config().Command1, QAccessibleActionInterface::pressAction());
+        } else if (roll == 1 && program.config.Loaded() && !program.config().isVisible()) {
+            what = "ShowMenu on a box of the hidden dialog";
+            DoAction(program.config().Combo[Uniform(1, 5)],
+                     QAccessibleActionInterface::showMenuAction());
+        } else if (roll == 2 && program.about.Loaded() && !program.about().isVisible()) {
+            what = "Press on the hidden About's OK";
+            DoAction(program.about().Command1, QAccessibleActionInterface::pressAction());
+        } else if (roll == 3 && over) {
+            what = "ShowMenu on File or Help";
+            if (QAccessibleActionInterface* item =
+                    MenuBarItem(Chance(0.5) ? main.MnuFile : main.MnuHelp))
+                item->doAction(QAccessibleActionInterface::showMenuAction());
+        } else if (roll == 4 && over && m_boardShown) {
+            what = "Press on a tile";
+            DoAction(main.Picture2[RandomTile()], QAccessibleActionInterface::pressAction());
+        } else if (over) {
+            what = "Press on New Game";
+            QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(main.MnuFile);
+            for (int i = 0; menu && i < menu->childCount(); ++i)
+                if (menu->child(i)->object() == main.MnuNewGame)
+                    menu->child(i)->actionInterface()->doAction(
+                        QAccessibleActionInterface::pressAction());
+        } else {
+            return;
+        }
+        Record((over ? "  screen reader under a modal window: " : "screen reader: ") + what);
+        ++tally.refusedActions;
+        QTest::qWait(Chance(0.05) ? 150 : 0); // a button's press is an animated click
+        QCoreApplication::processEvents();
+        Expect(!PopupOpen(), what + " opened a list or a menu");
+        Expect(state.Board == before.Board && state.ShipCount == before.ShipCount &&
+                   state.HitsNeeded == before.HitsNeeded && state.TotalHits == before.TotalHits,
+               what + " changed the game");
+        Expect(QApplication::activeModalWidget() == over, what + " opened or closed a window");
+    }
+
+    // A tile's "Press", which a screen reader's call has answered before the shot comes.
+    void ScreenReaderPress() {
+        if (!m_boardShown || Chance(0.5))
+            return ActionNowhere(nullptr);
+        const int tile = RandomTile();
+        Record("screen reader: Press on tile " + std::to_string(tile));
+        DoAction(main.Picture2[tile], QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+    }
+
     // ---- Modal windows ----
 
     // Visible modal windows: none, one, or the configuration dialog with its refusal box.
@@ -683,7 +890,17 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal == m_leaving)
             return;
+        if (m_probing)
+            return; // the events below run the pollers again
+        EndAim();   // a modal window ends the aim as it comes up
         CheckModals();
+        m_probing = true;
+        HeldKeyInModal(*modal);
+        if (Chance(0.2))
+            ActionNowhere(modal);
+        m_probing = false;
+        if (QApplication::activeModalWidget() != modal || !modal->isVisible())
+            return;
         if (auto* config = qobject_cast<ui::Config*>(modal)) {
             if (Failed()) {
                 config->hide(); // the run is over: just end the dialog's loop
@@ -828,6 +1045,9 @@ private:
     long m_event = 0;
 
     std::array<QTimer, 2> m_pollers;
+    Qt::Key m_heldKey = Qt::Key(0); // the fire key held down, if any
+    ulong m_keyClock = 1000;
+    bool m_probing = false; // keys and actions under way in a modal window
     Qt::MouseButtons m_windowHeld;
     Qt::MouseButtons m_directHeld;
     int m_lastWindowTile = game::kFirstCell;
@@ -838,6 +1058,9 @@ private:
     bool m_boardShown = false;
     std::vector<Shot> m_shots; // the shots under way, the innermost last
     HideWatch m_resultHidden{[this] { ResultHidden(); }};
+    EventWatch m_focusLost{QEvent::FocusOut, [this] { main.Input([this] { EndAim(); }); }};
+    int m_aimed = 0; // the tile that the last press aimed at, while the aim lasts
+    Look m_beforeAim = Look::Blank;
     QWidget* m_leaving = nullptr; // a result window whose dismissal is on its way
 
     long m_newGameRuns = 0;
@@ -870,9 +1093,12 @@ private slots:
         const Monkey::Tally& t = monkey.tally;
         qInfo("monkey: seed %u, %ld events: %ld new games (%ld did not fit), %ld shots, %ld "
               "losses, %ld wins, %ld dismissed in a batch, %ld configurations accepted, %ld "
-              "refused, %ld About, %ld window presses, %ld direct events, %ld reactivations",
+              "refused, %ld About, %ld window presses, %ld direct events, %ld reactivations, "
+              "%ld fire keys held, %ld runs of repeats, %ld screen-reader actions on hidden or "
+              "blocked windows",
               seed, n - 1, t.newGames, t.doesNotFit, t.shots, t.losses, t.wins, t.batches,
-              t.accepted, t.refused, t.abouts, t.windowPresses, t.directEvents, t.reactivations);
+              t.accepted, t.refused, t.abouts, t.windowPresses, t.directEvents, t.reactivations,
+              t.heldKeys, t.repeats, t.refusedActions);
         if (monkey.Failed())
             QFAIL(qPrintable(QStringLiteral("MONKEY_SEED=%1 MONKEY_EVENTS=%2: %3\nlast events:%4")
                                  .arg(seed)
@@ -884,6 +1110,7 @@ private slots:
             QVERIFY(t.newGames > 100 && t.doesNotFit > 0);
             QVERIFY(t.losses > 0 && t.wins > 0 && t.batches > 0);
             QVERIFY(t.accepted > 0 && t.refused > 0 && t.abouts > 0);
+            QVERIFY(t.heldKeys > 0 && t.repeats > 0 && t.refusedActions > 0);
         }
     }
 };

@@ -54,6 +54,9 @@ public:
     using QComboBox::QComboBox;
 
     void showPopup() override {
+        // Only a screen reader reaches a box that is not on screen or that the refusal blocks.
+        if (!platform::TakesInput(*this))
+            return;
         QComboBox::showPopup();
         const std::optional<game::Int16> count = CountOf(currentText());
         QModelIndex item;

@@ -16,6 +16,7 @@
 
 #include "game/placement.h"
 #include "game/shot.h"
+#include "platform/forms/keyboard.h"
 #include "resources/pictures.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
@@ -180,9 +181,11 @@ void MarnoMain::Form_Load() {
         tile->SetPicture([&templateTile] { return templateTile.Picture(); });
         tile->hide();
         tile->AccessibleNameOf = TileName;
+        // The fire keys press and release a tile through these too: one path for every press.
         tile->MouseDown = [this](int index) {
             Input([this, index] {
-                HideCursor(); // a mouse player sees the board without the keyboard's frame
+                if (m_pressingKey == 0)
+                    HideCursor(); // a mouse player sees the board without the keyboard's frame
                 Picture2_MouseDown(index);
             });
         };
@@ -202,6 +205,7 @@ void MarnoMain::Input(std::function<void()> action) {
 }
 
 void MarnoMain::ModalHandler(const std::function<void()>& handler) {
+    EndAim(); // the window takes the input that would have ended it
     ++m_modalHandlers;
     handler();
     if (--m_modalHandlers > 0)
@@ -295,7 +299,7 @@ void MarnoMain::DeployFleet() {
     m_boardShown = true;
     HideCursor();
     m_cursor = game::kFirstCell;
-    m_fireKey = 0;
+    DropAim(); // every tile is blank again, the aimed one too
 }
 
 void MarnoMain::SetTile(int cellIndex, const QPixmap& picture, const QString& description) {
@@ -318,12 +322,41 @@ void MarnoMain::ShowCell(int type, int cellIndex) {
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
-    if (game::IsFired(m_program.state.Board[index]))
+    StartAim(index, m_pressingKey);
+}
+
+void MarnoMain::StartAim(int cellIndex, int key) {
+    if (game::IsFired(m_program.state.Board[cellIndex]))
         return;
-    Picture2[index]->SetPicture(aim.Picture());
+    EndAim();
+    m_aimed = cellIndex;
+    m_fireKey = key;
+    m_unaimed = Picture2[cellIndex]->Picture();
+    Picture2[cellIndex]->SetPicture(aim.Picture());
+}
+
+// The tile gets back what it showed unless something has been drawn on it since (a shot, the
+// reveal, a new game); a key that aimed acts again only once it has been released and pressed.
+void MarnoMain::EndAim() {
+    if (m_aimed == 0)
+        return;
+    platform::PictureBox& tile = *Picture2[m_aimed];
+    if (tile.Picture().cacheKey() == aim.Picture().cacheKey())
+        tile.SetPicture(m_unaimed);
+    DropAim();
+}
+
+void MarnoMain::DropAim() {
+    if (m_fireKey != 0)
+        platform::KeyboardGate::Instance().HoldOver(m_fireKey);
+    m_aimed = 0;
+    m_fireKey = 0;
+    m_unaimed = QPixmap();
 }
 
 void MarnoMain::Picture2_MouseUp(int index) {
+    if (index == m_aimed)
+        DropAim(); // its shot draws it
     const game::Shot shot = game::FireAt(m_program.state, index);
     if (!shot.fired)
         return;
@@ -433,26 +466,19 @@ void MarnoMain::BoardKeyPress(int key, bool autoRepeat) {
         // button's release goes to the tile it pressed, wherever the cursor has gone since.
         if (autoRepeat || m_fireKey != 0)
             return;
-        m_fireKey = key;
-        m_aimed = m_cursor;
-        m_unaimed = Picture2[m_aimed]->Picture();
-        Picture2_MouseDown(m_aimed);
+        m_pressingKey = key;
+        Picture2[m_cursor]->MouseDown(m_cursor);
+        m_pressingKey = 0;
     }
 }
 
+// The keyboard gate lets only a real release through, whatever the machine's load.
 void MarnoMain::BoardKeyRelease(int key, bool autoRepeat) {
     if (autoRepeat || key != m_fireKey)
         return;
-    m_fireKey = 0;
-    Picture2_MouseUp(m_aimed);
-}
-
-void MarnoMain::EndAim() {
-    if (m_fireKey == 0)
-        return;
-    m_fireKey = 0;
-    if (!game::IsFired(m_program.state.Board[m_aimed]))
-        Picture2[m_aimed]->SetPicture(m_unaimed);
+    const int aimed = m_aimed;
+    m_fireKey = 0; // released: nothing to hold over
+    Picture2[aimed]->MouseUp(aimed);
 }
 
 void MarnoMain::RevealFleet() {

@@ -110,7 +110,12 @@ private:
     void TakeFocusBack();
     void BoardKeyPress(int key, bool autoRepeat);
     void BoardKeyRelease(int key, bool autoRepeat);
+    // The aim: a press (a mouse button, or a fire key with its key) shows the aiming picture on
+    // a tile until its release fires. A modal window, the board losing the keyboard and a new
+    // game end it; so does the next aim.
+    void StartAim(int cellIndex, int key);
     void EndAim();
+    void DropAim();
     void Command(QAction* item, void (MarnoMain::*handler)());
     // Runs a handler that shows a modal window, holding the input that comes meanwhile.
     void ModalHandler(const std::function<void()>& handler);
@@ -121,10 +126,11 @@ private:
     bool m_boardShown = false; // from the first new game on
     int m_cursor = game::kFirstCell;
     bool m_cursorShown = false;
-    int m_fireKey = 0;              // the key held down as a press, if any
-    int m_aimed = game::kFirstCell; // the tile it aims at, which its release fires
-    QPixmap m_unaimed;              // what that tile showed before
-    int m_modalHandlers = 0;        // handlers of this window inside a modal window
+    int m_aimed = 0;         // the aimed tile, 0 for none
+    int m_fireKey = 0;       // the key whose release fires at it, 0 for the mouse or none
+    QPixmap m_unaimed;       // what that tile showed before
+    int m_pressingKey = 0;   // the fire key whose press is under way
+    int m_modalHandlers = 0; // handlers of this window inside a modal window
     std::deque<std::function<void()>> m_heldInput;
 };
 
