@@ -1,23 +1,17 @@
 # SPDX-License-Identifier: MIT
-# Makes the Debian package with cpack into a scratch directory and checks its layout: the game in
-# /usr/games and not in /usr/bin, the compressed manual page, the copyright file and changelog,
-# and everything a desktop needs, as `cmake --install` puts it.
-# -DCPACK, -DDPKG_DEB, -DBUILD_DIR, -DCONFIG, -DWORK_DIR, -DAPP_ID, -DICON_SIZES=32,48,...,
-# -DDATADIR, -DMANDIR, -DDOCDIR
+# Checks the layout of the binary package that tools/deb-build made: the game in /usr/games and
+# not in /usr/bin, the compressed manual page, the machine-readable copyright file and Debian's
+# changelog, everything a desktop needs as `cmake --install` puts it, the icon the desktop entry
+# names, and no second licence file.
+# -DDPKG_DEB, -DBUILD (tools/deb-build's OUT_DIR), -DAPP_ID, -DICON_SIZES=32,48,...
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE ${WORK_DIR})
-set(config_args)
-if(CONFIG)
-  set(config_args -C ${CONFIG})
-endif()
-execute_process(
-  COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR} ${config_args}
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-file(GLOB packages ${WORK_DIR}/*.deb)
+file(STRINGS ${BUILD}/changes changes LIMIT_COUNT 1)
+get_filename_component(dist ${changes} DIRECTORY)
+file(GLOB packages ${dist}/battleships_*.deb)
 list(LENGTH packages count)
-if(NOT result EQUAL 0 OR NOT count EQUAL 1)
-  message(FATAL_ERROR "cpack -G DEB failed (${result}, ${count} packages):\n${output}")
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "Expected one battleships_*.deb beside ${changes}, found ${count}")
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} --contents ${packages}
@@ -33,15 +27,16 @@ foreach(entry IN LISTS entries)
   list(APPEND paths "${path}")
 endforeach()
 
+set(doc usr/share/doc/battleships)
 set(expected usr/games/battleships
-             usr/${DATADIR}/applications/${APP_ID}.desktop
-             usr/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
-             usr/${MANDIR}/man6/battleships.6.gz
-             usr/${DOCDIR}/copyright
-             usr/${DOCDIR}/changelog.gz)
+             usr/share/applications/${APP_ID}.desktop
+             usr/share/metainfo/${APP_ID}.metainfo.xml
+             usr/share/man/man6/battleships.6.gz
+             ${doc}/copyright
+             ${doc}/changelog.Debian.gz)
 string(REPLACE "," ";" sizes "${ICON_SIZES}")
 foreach(size IN LISTS sizes)
-  list(APPEND expected usr/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+  list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
 
 set(failures)
@@ -50,17 +45,22 @@ foreach(path IN LISTS expected)
     list(APPEND failures "missing /${path}")
   endif()
 endforeach()
-foreach(path IN ITEMS usr/bin usr/bin/battleships usr/${MANDIR}/man6/battleships.6
-                      usr/${DOCDIR}/LICENSE)
+foreach(path IN ITEMS usr/bin usr/share/man/man6/battleships.6 ${doc}/LICENSE)
   if(path IN_LIST paths)
     list(APPEND failures "/${path} should not be in the package")
   endif()
 endforeach()
 
-# The copyright file must be the machine-readable format, not a copy of LICENSE.
-execute_process(COMMAND ${DPKG_DEB} --extract ${packages} ${WORK_DIR}/tree
+set(tree ${BUILD}/layout-tree)
+file(REMOVE_RECURSE ${tree})
+execute_process(COMMAND ${DPKG_DEB} --extract ${packages} ${tree}
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
-set(copyright ${WORK_DIR}/tree/usr/${DOCDIR}/copyright)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb --extract failed (${result}): ${errors}")
+endif()
+
+# The copyright file must be the machine-readable format, not a copy of LICENSE.
+set(copyright ${tree}/${doc}/copyright)
 if(EXISTS ${copyright})
   file(READ ${copyright} text)
   if(NOT text MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n")
@@ -69,9 +69,10 @@ if(EXISTS ${copyright})
   if(NOT text MATCHES "\nFiles: \\*\nCopyright: [^\n]+\nLicense: Expat\n")
     list(APPEND failures "the copyright file has no Expat paragraph for every file")
   endif()
-elseif("usr/${DOCDIR}/copyright" IN_LIST paths)
-  list(APPEND failures "could not unpack the copyright file (${result}): ${errors}")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/desktop_icon.cmake)
+check_desktop_icon(${tree} usr/share ${APP_ID} failures)
 
 if(failures)
   list(JOIN failures "\n  " text)

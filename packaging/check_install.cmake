@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR, as a package build does, and checks that the
 # program, the desktop entry, the AppStream metadata, every icon and the manual page land where
-# desktops and man look.
+# desktops and man look, and that the icon the desktop entry names is among them.
 # -DBUILD_DIR, -DCONFIG, -DWORK_DIR, -DAPP_ID, -DICON_SIZES=32,48,..., -DBINDIR, -DDATADIR,
 # -DMANDIR, and -DMAN (the man program, to render the page; optional)
 cmake_minimum_required(VERSION 3.25)
@@ -45,6 +45,9 @@ if(EXISTS ${root}/${BINDIR}/battleships)
     fail("the program does not set the desktop file name ${APP_ID}")
   endif()
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/desktop_icon.cmake)
+check_desktop_icon(${root} ${DATADIR} ${APP_ID} failures)
 
 # A PNG starts with an 8-byte signature, then the IHDR chunk: length, "IHDR", width, height.
 string(REPLACE "," ";" sizes "${ICON_SIZES}")

@@ -4,9 +4,10 @@
 answers: one line on standard error that says what is missing, nothing on standard output, exit
 status 1 (no plugin messages, no abort), whether the program chose the platform or the user named
 it (QT_QPA_PLATFORM, -platform or --platform, one platform or a list). A platform that needs no
-display, named either way, starts.
+display, named either way, starts. --help and --version print their text on standard
+output and exit 0 without any display; every other argument is ignored.
 
-Usage: no_display_test.py PATH_TO_BATTLESHIPS
+Usage: no_display_test.py PATH_TO_BATTLESHIPS VERSION
 """
 
 import os
@@ -32,9 +33,10 @@ def free_display():
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
     program = os.path.abspath(sys.argv[1])
+    version = sys.argv[2]
     dead_display = free_display()
     failures = []
     with tempfile.TemporaryDirectory(prefix="battleships-no-display-") as runtime:
@@ -78,6 +80,10 @@ def main():
              {"QT_QPA_PLATFORM": "wayland;xcb", "DISPLAY": dead_display,
               "XDG_RUNTIME_DIR": runtime}, [],
              ["QT_QPA_PLATFORM=wayland;xcb", "wayland-0", f"DISPLAY={dead_display}"]),
+            # Arguments that are no option of the game change nothing.
+            ("other arguments", {}, ["--helpful", "-v", "-h", "--version=2", "scores.txt"],
+             ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
+            ("--help after --", {}, ["--", "--help"], ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
         ]
         for name, env, args, words in cases:
             result = subprocess.run([program] + args, env=env, capture_output=True, text=True,
@@ -95,13 +101,56 @@ def main():
             print(f"{'ok' if not problems else 'FAIL'} {name}: {result.stderr.strip()!r}")
             failures += [f"{name}: {problem}" for problem in problems]
 
-        # A platform the user names is used as it is, displays or not.
+        # --help and --version: the text on standard output and status 0, whatever the display,
+        # before Qt reads its own options.
+        first_lines = {"--help": "Usage: battleships [QT-OPTION]...",
+                       "--version": f"battleships (Battleships Dravel) {version}"}
+        for name, env, args, option in [
+                ("--help", {}, ["--help"], "--help"),
+                ("--version", {}, ["--version"], "--version"),
+                ("--version with a display gone", {"DISPLAY": dead_display}, ["--version"],
+                 "--version"),
+                ("--help among Qt's options", {}, ["-platform", "xcb", "--help", "--version"],
+                 "--help"),
+                ("--version before --help", {"QT_QPA_PLATFORM": "offscreen"},
+                 ["--version", "--help"], "--version")]:
+            result = subprocess.run([program] + args, env=env, capture_output=True, text=True,
+                                    timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+            lines = result.stdout.splitlines()
+            problems = []
+            if result.returncode != 0:
+                problems.append(f"exit status {result.returncode}, not 0")
+            if result.stderr:
+                problems.append(f"standard error {result.stderr!r}")
+            if not lines or lines[0] != first_lines[option]:
+                problems.append(f"the first line is not {first_lines[option]!r}")
+            elif len(lines) > 12 or not result.stdout.endswith("\n"):
+                problems.append(f"not a short text of whole lines: {result.stdout!r}")
+            if option == "--help" and not all(
+                    word in result.stdout for word in ["--help", "--version", "-platform"]):
+                problems.append("the help does not name --help, --version and -platform")
+            print(f"{'ok' if not problems else 'FAIL'} {name}: {lines[:1]}")
+            failures += [f"{name}: {problem}" for problem in problems]
+
+        # Standard output that cannot be written is an error, not a silent success.
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([program, "--version"], env={}, stdout=full,
+                                    stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT,
+                                    stdin=subprocess.DEVNULL)
+        problem = "" if result.returncode == 1 else f"exit status {result.returncode}, not 1"
+        print(f"{'ok' if not problem else 'FAIL'} --version into a full device: {problem}")
+        failures += [f"--version into a full device: {problem}"] if problem else []
+
+        # A platform the user names is used as it is, displays or not, and arguments that are
+        # no option of the game do not stop it.
         for name, env, args in [
                 ("offscreen chosen by QT_QPA_PLATFORM", {"QT_QPA_PLATFORM": "offscreen"}, []),
                 ("offscreen chosen by argument", {}, ["-platform", "offscreen"]),
                 ("offscreen chosen by argument with two dashes", {}, ["--platform", "offscreen"]),
                 ("offscreen after a list that fails", {"DISPLAY": dead_display},
-                 ["-platform", "xcb;offscreen"])]:
+                 ["-platform", "xcb;offscreen"]),
+                ("offscreen with other arguments", {"QT_QPA_PLATFORM": "offscreen"},
+                 ["--helpful", "-v", "scores.txt", "--", "--version"])]:
             game = subprocess.Popen([program] + args, env=dict(env, XDG_RUNTIME_DIR=runtime),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
