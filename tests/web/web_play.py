@@ -5,7 +5,7 @@ key events, judged with the end-to-end tests' board facts."""
 
 from browser import SCREEN
 from e2e_support import (BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
-                         HITS_NEEDED, SHIP_CELLS, WHITE, Board, Failure, check, describe_board,
+                         HITS_NEEDED, SHIP_CELLS, WHITE, Failure, check, describe_board,
                          log, tile_centre)
 from e2e_test import CONFIG_RECT, LABEL_RECTS, RED, RESULT_RECT, SCORES_RECT, check_start_screen
 from screen_edges_test import ABOUT
@@ -15,6 +15,10 @@ __all__ = ["ABOUT_RECT", "CONFIG_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RE
            "new_game", "fire", "play_until_result", "dismiss_and_check_reveal"]
 
 ABOUT_RECT = ABOUT
+# The scorecard's client stands 3 px from the screen's left edge, and the browser's frames are
+# 4 px wide: the game moves it right just far enough to keep its frame on the page, as on any
+# desktop whose frames are wider.
+SCORES_RECT = (SCORES_RECT[0] + 1,) + SCORES_RECT[1:]
 MENU_HEIGHT = 18  # the menu bar above the client area, as on Linux with the same font
 MAIN_RECT = (CLIENT_X, CLIENT_Y - MENU_HEIGHT, CLIENT_W, CLIENT_H + MENU_HEIGHT)
 DISMISS_KEY = {"Bad luck": "alt+n", "Congratulations": "alt+h"}
@@ -99,13 +103,16 @@ def fire(session, board, cell, show_aim=False):
     return session.wait_for(f"cell {cell} to show what it held", landed)
 
 
-def play_until_result(session, board, game):
-    """Fires at every cell in order until a result window comes up; the first cell of each
-    column is held down to see the aiming picture. Returns the window's name (told by the last
-    shot) and the look each fired cell took."""
-    fired = {}
-    hits = 0
+def play_until_result(session, board, game, fired=None):
+    """Fires at every cell in order, but those already fired (a dict cell: look), until a
+    result window comes up; the first cell of each column is held down to see the aiming
+    picture. Returns the window's name (told by the last shot, None where the window hides it)
+    and the look each fired cell took."""
+    fired = dict(fired or {})
+    hits = sum(1 for look in fired.values() if look in SHIP_CELLS)
     for cell in CELLS:
+        if cell in fired:
+            continue
         look = fire(session, board, cell, show_aim=cell % 10 == 0)
         fired[cell] = look
         if look in SHIP_CELLS:
