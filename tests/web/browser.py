@@ -153,6 +153,18 @@ class Browser:
         check("exceptionDetails" not in result, f"{expression}: {result.get('exceptionDetails')}")
         return result["result"].get("value")
 
+    def busy_seconds(self, seconds):
+        """How long the page's main thread ran tasks during the next `seconds` of wall time."""
+
+        def task_duration():
+            metrics = self.send("Performance.getMetrics")["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+        self.send("Performance.enable")
+        before = task_duration()
+        self.pump(seconds)
+        return task_duration() - before
+
     def navigate(self, url):
         """Loads url and returns once the document's load event has fired."""
         self.events.clear()

@@ -35,6 +35,12 @@ def run(session):
     shot = wait_for_window(session, ABOUT_RECT, "Help, About Battleships: About")
     session.save(shot, "about")
     check(shot.pixel(CLIENT_X, CLIENT_Y) == BLUE, "the main window's client is gone behind About")
+    # A modal window's loop waits for input, as on the desktop, instead of spinning: the
+    # windows' first show leaves a deferred delete behind, which Qt 6.4.2's wasm event
+    # dispatcher would count as work to do for as long as About is open (our Qt patch).
+    busy = session.browser.busy_seconds(2.0)
+    check(busy < 0.5, f"the page ran tasks for {busy:.2f} s of 2 s while About was open")
+    log(f"ok - the page is idle while About is open ({busy:.3f} s busy in 2 s)")
     session.browser.key("Return")
     wait_until_gone(session, ABOUT_RECT, "About")
     log("ok - About closes with Enter")
