@@ -21,6 +21,7 @@ given CMake tree of tools/web-build first.
 
 import argparse
 import gzip
+import os
 import statistics
 import subprocess
 import sys
@@ -72,8 +73,16 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     args = parser.parse_args()
 
+    # As tools/web-build builds: Debian's Node modules for emscripten's link step, Debian's
+    # Python for the em* scripts, the SDK stand-in for Qt's toolchain file.
+    tools = Path(__file__).resolve().parent.parent / "tools"
+    emsdk = subprocess.run([str(tools / "web-qt"), "--emsdk"], check=True, capture_output=True,
+                           text=True).stdout.strip()
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs", EMSDK_PYTHON="/usr/bin/python3",
+               EMSDK=emsdk)
     subprocess.run(["cmake", "--build", str(args.build_dir), "--target",
-                    *(f"{p}-page" for p in PROGRAMS)], check=True, stdout=subprocess.DEVNULL)
+                    *(f"{p}-page" for p in PROGRAMS)], check=True, stdout=subprocess.DEVNULL,
+                   env=env)
     pages = {p: args.build_dir / "bench-pages" / p for p in PROGRAMS}
 
     sizes = {"game page": transfer_size(args.page, "battleships"),
