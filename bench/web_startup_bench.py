@@ -44,10 +44,10 @@ def transfer_size(page, program):
 
 def first_frame_ms(page, timeout=60):
     """One cold start: a fresh browser, the page navigated to, the first-frame line awaited."""
-    processes = Processes()
-    server = Server(page)
-    try:
-        with tempfile.TemporaryDirectory(prefix="battleships-web-bench-") as work:
+    with tempfile.TemporaryDirectory(prefix="battleships-web-bench-") as work:
+        processes = Processes()
+        server = Server(page)
+        try:  # the browser is stopped before its profile goes
             browser = Browser(processes, Path(work))
             browser.navigate(server.url + "index.html")
             deadline = time.monotonic() + timeout
@@ -60,9 +60,9 @@ def first_frame_ms(page, timeout=60):
                     raise RuntimeError(f"no first frame from {page} in {timeout} s: "
                                        + "; ".join(t for _, t in browser.console[-5:]))
                 browser.pump(0.05)
-    finally:
-        server.stop()
-        processes.stop_all()
+        finally:
+            server.stop()
+            processes.stop_all()
 
 
 def main():

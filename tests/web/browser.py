@@ -141,12 +141,17 @@ class Browser:
         import websocket
 
         deadline = time.monotonic() + seconds
+        # A page that logs without end (a program in a loop) must not keep the test here.
+        limit = deadline + 0.5
         while True:
             try:
                 self._receive(max(0.001, deadline - time.monotonic()))
             except websocket.WebSocketTimeoutException:
                 if time.monotonic() >= deadline:
                     return
+                continue
+            if time.monotonic() >= limit:
+                return
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True)
