@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#if defined(__unix__) && !defined(__APPLE__)
+// Emscripten counts as Unix, but a page has neither X11 nor Wayland.
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>

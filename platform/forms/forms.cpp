@@ -46,6 +46,12 @@ constexpr double kUnhintedPoints = 12;
 QString g_formFamily = kFormFace;
 
 void InstallFontSubstitutions() {
+#ifdef Q_OS_WASM
+    // A browser offers Qt no fonts of its own; the page brings the substitute that Linux has
+    // (Debian's fonts-liberation2), so that the windows' texts take the same room. Only the bold
+    // face: every text of the windows is set in it.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
+#endif
     QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
     // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on
     // every new size before it tries the substitute; naming the substitute at once spares that
@@ -71,6 +77,10 @@ QFont FormFont(double points, bool bold) {
     // for the two title sizes).
     if (points >= kUnhintedPoints)
         font.setHintingPreference(QFont::PreferNoHinting);
+#ifdef Q_OS_WASM
+    else // as Debian's fontconfig hints by default ("slight"); a browser has no fontconfig
+        font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return font;
 }
 
@@ -166,6 +176,26 @@ private:
     QRect m_stated;
 };
 
+#ifdef Q_OS_WASM
+// In a browser Qt shows every window that is not a dialog full screen (show() asks the platform
+// for the state to show it in); the fixed windows keep their places and sizes there as well.
+class NeverFullScreen : public QObject {
+public:
+    explicit NeverFullScreen(QWidget& window) : QObject(&window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto& window = static_cast<QWidget&>(*watched);
+        if (event->type() == QEvent::WindowStateChange &&
+            window.windowState().testFlag(Qt::WindowFullScreen))
+            window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+        return false;
+    }
+};
+#endif
+
 } // namespace
 
 void PlaceWindow(QWidget& window, const QRect& geometry) {
@@ -173,6 +203,9 @@ void PlaceWindow(QWidget& window, const QRect& geometry) {
     // A top-level widget's geometry is its client area; the frame goes around it.
     window.setGeometry(geometry);
     new FirstShowPlacement(window, geometry);
+#ifdef Q_OS_WASM
+    new NeverFullScreen(window);
+#endif
 }
 
 QRect KeptInside(QRect rect, const QRect& area) {

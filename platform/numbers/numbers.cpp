@@ -2,8 +2,10 @@
 #include "platform/numbers/numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -91,9 +93,22 @@ double TextToNumber(std::string_view text) {
     // the sign is ours, since it takes no '+'.
     const char* first = packed.data() + start;
     double value = 0.0;
+#ifdef __cpp_lib_to_chars
     const auto [ptr, error] = std::from_chars(first, packed.data() + end, value);
     (void)ptr;
-    if (error == std::errc::result_out_of_range) {
+    const bool outOfRange = error == std::errc::result_out_of_range;
+#else
+    // The browser build's C++ library (emscripten's libc++ 14) has no from_chars for double.
+    // Its C library's strtod (musl's) rounds correctly too and always reads a '.', whatever the
+    // locale; the text is the grammar's, checked above, so strtod reads all of it.
+    const std::string number(first, end - start);
+    errno = 0;
+    const double read = std::strtod(number.c_str(), nullptr);
+    const bool outOfRange = errno == ERANGE;
+    if (!outOfRange)
+        value = read;
+#endif
+    if (outOfRange) {
         const std::string_view all(packed);
         const std::string_view exponent =
             end > mantissaEnd ? all.substr(mantissaEnd + 1, end - mantissaEnd - 1) : "";

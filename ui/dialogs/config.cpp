@@ -164,9 +164,26 @@ void Config::Command1_Click() {
     else
         message = QStringLiteral("The fleet is too small: the hits needed to win must stay above "
                                  "-32769.");
-    platform::ShowMessage(QMessageBox::Warning, this, windowTitle(), message);
-    Combo[n]->setFocus(Qt::OtherFocusReason);
-    Combo[n]->lineEdit()->selectAll();
+    const auto refuse = [this, n, message] {
+        platform::ShowMessage(QMessageBox::Warning, this, windowTitle(), message);
+        Combo[n]->setFocus(Qt::OtherFocusReason);
+        Combo[n]->lineEdit()->selectAll();
+    };
+#ifdef Q_OS_WASM
+    // In a browser a modal window's exec() waits by suspending the program (asyncify), and only
+    // one exec() can be suspended at a time. The click arrives while this dialog's exec() is
+    // suspended, so the box's exec() runs from the dialog's own loop, once that has resumed.
+    // Nobody hands the keyboard back to the dialog after the box there: it takes it itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this, refuse] {
+            refuse();
+            activateWindow();
+        },
+        Qt::QueuedConnection);
+#else
+    refuse();
+#endif
 }
 
 // The dialog cannot be left without applying: Escape and the close box (which Qt routes here)

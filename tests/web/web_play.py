@@ -1,0 +1,167 @@
+# SPDX-License-Identifier: MIT
+"""What the browser tests share beyond the browser: where the windows stand on the page, told
+from the frames the browser build draws around them, and the game played with real mouse and
+key events, judged with the end-to-end tests' board facts."""
+
+from browser import SCREEN
+from e2e_support import (BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
+                         HITS_NEEDED, SHIP_CELLS, WHITE, Failure, check, describe_board,
+                         log, tile_centre)
+from e2e_test import CONFIG_RECT, LABEL_RECTS, RED, RESULT_RECT, SCORES_RECT, check_start_screen
+from screen_edges_test import ABOUT
+
+__all__ = ["ABOUT_RECT", "CONFIG_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RECT", "MAIN_RECT",
+           "check_start_screen", "framed_at", "wait_for_window", "wait_until_gone", "load",
+           "new_game", "fire", "play_until_result", "dismiss_and_check_reveal"]
+
+ABOUT_RECT = ABOUT
+# The scorecard's client stands 3 px from the screen's left edge, and the browser's frames are
+# 4 px wide: the game moves it right just far enough to keep its frame on the page, as on any
+# desktop whose frames are wider.
+SCORES_RECT = (SCORES_RECT[0] + 1,) + SCORES_RECT[1:]
+MENU_HEIGHT = 18  # the menu bar above the client area, as on Linux with the same font
+MAIN_RECT = (CLIENT_X, CLIENT_Y - MENU_HEIGHT, CLIENT_W, CLIENT_H + MENU_HEIGHT)
+DISMISS_KEY = {"Bad luck": "alt+n", "Congratulations": "alt+h"}
+LOAD_TIMEOUT = 60  # seconds: the first compile of 19 MB of WebAssembly on a loaded machine
+
+
+def framed_at(shot, rect):
+    """Whether a window's frame, as Qt draws it in the browser, lies exactly around the client
+    rectangle rect (x, y, width, height): two white pixels on the left, right and bottom and
+    four under the title bar, with something other than white beyond them. A window a pixel
+    off, or none, fails: its client's edge or the page shows where white should be, or white
+    where the frame should end."""
+    x, y, w, h = rect
+    if x < 3 or y < 5 or x + w + 3 > SCREEN[0] or y + h + 3 > SCREEN[1]:
+        return False
+    ring = []
+    for d in (1, 2):
+        ring += [shot.pixel(x - d, y + dy) for dy in range(h)]
+        ring += [shot.pixel(x + w - 1 + d, y + dy) for dy in range(h)]
+        ring += [shot.pixel(x + dx, y + h - 1 + d) for dx in range(-2, w + 2)]
+    for d in (1, 2, 3, 4):
+        ring += [shot.pixel(x + dx, y - d) for dx in range(-2, w + 2)]
+    if any(pixel != WHITE for pixel in ring):
+        return False
+    beyond = [shot.pixel(x - 3, y + h // 2), shot.pixel(x + w + 2, y + h // 2),
+              shot.pixel(x + w // 2, y + h + 2), shot.pixel(x + w // 2, y - 5)]
+    return all(pixel != WHITE for pixel in beyond)
+
+
+def wait_for_window(session, rect, what):
+    shot = session.wait_for_screen(f"{what} framed at {rect}", lambda s: framed_at(s, rect))
+    log(f"ok - {what}: client {rect[2]}x{rect[3]} at {rect[0]},{rect[1]}")
+    return shot
+
+
+def wait_until_gone(session, rect, what):
+    return session.wait_for_screen(f"{what} to go", lambda s: not framed_at(s, rect))
+
+
+def load(session):
+    """Opens the page and waits for the main window's title on blue; returns that screenshot."""
+    session.open()
+    title_row = (CLIENT_X, CLIENT_Y + 100, CLIENT_W, 1)  # crosses the letters of "Battleships"
+    shot = session.wait_for_screen(
+        "the main window's title on blue",
+        lambda s: s.pixel(CLIENT_X, CLIENT_Y) == BLUE and bytes(RED) in s.crop(title_row),
+        timeout=LOAD_TIMEOUT)
+    check(session.message() is None, f"the page still says {session.message()!r}")
+    return shot
+
+
+def new_game(session, board, name):
+    session.browser.key("F2")
+    shot = session.wait_for_screen("every tile blank after F2",
+                                   lambda s: all(v == "blank" for v in board.all_looks(s).values()))
+    session.save(shot, name)
+    return shot
+
+
+def result_up(shot):
+    return framed_at(shot, RESULT_RECT)
+
+
+def fire(session, board, cell, show_aim=False):
+    """Presses the mouse over the cell and releases it there; with show_aim, the aiming picture
+    must show while it is held. Returns the look the tile takes, or "hidden" where the result
+    window that the shot brought up covers it."""
+    x, y = tile_centre(cell)
+    session.browser.press(x, y)
+    if show_aim:
+        session.wait_for_screen(f"the aiming picture on cell {cell}",
+                                lambda s: board.look(s, cell) == "aim")
+    session.browser.release(x, y)
+
+    def landed():
+        shot = session.screenshot()
+        look = board.look(shot, cell)
+        if look in FIRED_LOOKS:
+            return look
+        return "hidden" if result_up(shot) else None
+
+    return session.wait_for(f"cell {cell} to show what it held", landed)
+
+
+def play_until_result(session, board, game, fired=None):
+    """Fires at every cell in order, but those already fired (a dict cell: look), until a
+    result window comes up; the first cell of each column is held down to see the aiming
+    picture. Returns the window's name (told by the last shot, None where the window hides it)
+    and the look each fired cell took."""
+    fired = dict(fired or {})
+    hits = sum(1 for look in fired.values() if look in SHIP_CELLS)
+    for cell in CELLS:
+        if cell in fired:
+            continue
+        look = fire(session, board, cell, show_aim=cell % 10 == 0)
+        fired[cell] = look
+        if look in SHIP_CELLS:
+            hits += 1
+        over = look in ("dc", "hidden") or hits == HITS_NEEDED
+        if not over:
+            check(not result_up(session.last_shot),
+                  f"{game}: a result window came up after cell {cell} ({look}, {hits} hits)")
+            continue
+        shot = wait_for_window(session, RESULT_RECT, f"{game}: the result window")
+        session.save(shot, f"{game}-result")
+        # Where the window covers the tile, the revealed board tells which window it was.
+        name = None if look == "hidden" else "Bad luck" if look == "dc" else "Congratulations"
+        log(f"ok - {game}: {name or 'a result window'} after cell {cell} ({hits} hits)")
+        return name, fired
+    raise Failure(f"{game}: every cell fired at and no result window:\n"
+                  + describe_board(board.all_looks(session.screenshot())))
+
+
+def dismiss_and_check_reveal(session, board, game, name, fired, depth_charges):
+    """Dismisses the result window with its access key (with Enter where the window's name is
+    not known) and checks the revealed fleet against the shots; returns the name and the
+    screenshot of the revealed board."""
+    session.browser.key(DISMISS_KEY[name] if name else "Return")
+    wait_until_gone(session, RESULT_RECT, f"{game}: the result window")
+
+    def revealed():
+        s = session.screenshot()
+        tiles = board.all_looks(s)
+        return (s, tiles) if all(v in FIRED_LOOKS for v in tiles.values()) else None
+
+    shot, tiles = session.wait_for(f"{game}: every tile revealed after '{name}'", revealed)
+    session.save(shot, f"{game}-revealed")
+    last = max(fired)
+    if fired[last] == "hidden":
+        fired[last] = tiles[last]
+        name = "Bad luck" if tiles[last] == "dc" else "Congratulations"
+    for cell, look in fired.items():
+        check(tiles[cell] == look, f"{game}: cell {cell} showed {look} when fired, "
+                                   f"{tiles[cell]} after")
+    counts = {look: sum(1 for v in tiles.values() if v == look) for look in FIRED_LOOKS}
+    expected = dict(SHIP_CELLS, dc=depth_charges, water=100 - HITS_NEEDED - depth_charges)
+    check(counts == expected,
+          f"{game}: revealed {counts}, expected {expected}:\n{describe_board(tiles)}")
+    hits = sum(1 for v in fired.values() if v in SHIP_CELLS)
+    if name == "Bad luck":
+        check(fired[last] == "dc", f"{game}: 'Bad luck' after cell {last}, which held {fired[last]}")
+    else:
+        check(hits == HITS_NEEDED and "dc" not in fired.values(),
+              f"{game}: 'Congratulations' after {hits} hits")
+    log(f"ok - {game}: '{name}' dismissed; fleet revealed: {counts}")
+    return name, shot
