@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -457,6 +458,44 @@ private slots:
             act();
         }
         QVERIFY(looked);
+        QCOMPARE(g.state.ShipCount, before);
+    }
+
+    // A screen reader that held on to a box of the hidden dialog can still write its text (Qt's
+    // line edit takes it directly); the next opening shows the texts the dialog was left with.
+    void hiddenConfigTextsAreLeftAsApplied_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("set as its value") << "value";
+        QTest::newRow("typed in as editable text") << "insert";
+    }
+
+    void hiddenConfigTextsAreLeftAsApplied() {
+        QFETCH(QString, how);
+        Game g;
+        ui::Config& config = g.program.config();
+        WhenModal([&](QWidget*) { config.Command1->click(); });
+        g.main.MnuConfig->trigger();
+        QVERIFY(!config.isVisible());
+        const QString left = config.Combo[1]->currentText();
+        const game::Fleet before = g.state.ShipCount;
+        QAccessibleInterface* edit =
+            QAccessible::queryAccessibleInterface(config.Combo[1]->lineEdit());
+        QVERIFY(edit);
+        if (how == QLatin1String("value")) {
+            edit->setText(QAccessible::Value, QStringLiteral("2"));
+        } else {
+            QVERIFY(edit->editableTextInterface());
+            edit->editableTextInterface()->insertText(0, QStringLiteral("1"));
+        }
+        QVERIFY(config.Combo[1]->currentText() != left); // the write itself is Qt's
+
+        QString shown;
+        WhenModal([&](QWidget*) {
+            shown = config.Combo[1]->currentText();
+            config.Command1->click();
+        });
+        g.main.MnuConfig->trigger();
+        QCOMPARE(shown, left);
         QCOMPARE(g.state.ShipCount, before);
     }
 

@@ -147,6 +147,9 @@ void Config::Command1_Click() {
                                    .minesweepers = typed(4),
                                    .depthCharges = typed(5)});
     if (!refusal) {
+        m_leftTexts.clear();
+        for (int n = 1; n <= 5; ++n)
+            m_leftTexts << Combo[n]->currentText();
         hide();
         return;
     }
@@ -192,8 +195,12 @@ void Config::reject() {
     Command1_Click();
 }
 
-// Every opening starts on "&Done", whatever had the focus when the dialog was last left.
+// Every opening starts on "&Done", whatever had the focus when the dialog was last left, and
+// with the texts it was left with: only a screen reader holding on to a box of the hidden dialog
+// could have changed them since, and a hidden window takes no input.
 void Config::showEvent(QShowEvent* event) {
+    for (int n = 1; n <= 5 && !m_leftTexts.isEmpty(); ++n)
+        Combo[n]->setEditText(m_leftTexts[n - 1]);
     Command1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }

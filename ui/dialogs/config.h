@@ -45,6 +45,8 @@ protected:
 
 private:
     game::Marno1& m_state;
+    // The box texts as the dialog was last left, applied; empty until then.
+    QStringList m_leftTexts;
 };
 
 } // namespace ui
