@@ -51,6 +51,12 @@ void InstallFontSubstitutions() {
     // (Debian's fonts-liberation2), so that the windows' texts take the same room. Only the bold
     // face: every text of the windows is set in it.
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
+    // The texts the windows leave to the platform (the opened menus) in the face and size that
+    // Debian's desktop gives them ("Sans Serif", 9 points: DejaVu Sans, which Qt for the browser
+    // carries), not in its own default of Vera at 12 points.
+    QFont platformFont(QStringLiteral("DejaVu Sans"), 9);
+    platformFont.setHintingPreference(QFont::PreferVerticalHinting);
+    QApplication::setFont(platformFont);
 #endif
     QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
     // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on

@@ -23,6 +23,8 @@ from e2e_support import (BLACK, BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIEN
 SCORES_RECT = (3, 181, 150, 136)
 RESULT_RECT = (216, 187, 221, 112)
 CONFIG_RECT = (219, 130, 214, 289)
+# The opened File menu, right under the menu bar, in the face and size the platform gives menus.
+FILE_MENU_RECT = (167, 100, 142, 92)
 # The title labels, in client coordinates: left, top, width, height.
 LABEL_RECTS = {"title": (16, 80, 289, 65), "prompt": (50, 200, 241, 65)}
 # The depth-charge box of the configuration dialog: the frame at 360,360 twips, the box at
@@ -241,8 +243,10 @@ def configure_no_depth_charges(session, main):
     # File > Configure: the menu opens on "New Game"; the next item is "Configure".
     before = set(session.windows("^battleships$", key="--class"))
     session.xdotool("key", "alt+f")
-    session.wait_for("the File menu",
-                     lambda: set(session.windows("^battleships$", key="--class")) - before)
+    menus = session.wait_for("the File menu",
+                             lambda: set(session.windows("^battleships$", key="--class")) - before)
+    check(len(menus) == 1, f"{len(menus)} windows opened with the File menu")
+    check_window_rect(session, next(iter(menus)), FILE_MENU_RECT, "the File menu")
     session.xdotool("key", "Down", "Return")
     config = session.wait_for_window("^Configure Battleships$")
     check_window_rect(session, config, CONFIG_RECT, "Configure Battleships")

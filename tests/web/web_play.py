@@ -7,10 +7,10 @@ from browser import SCREEN
 from e2e_support import (BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
                          HITS_NEEDED, SHIP_CELLS, WHITE, Failure, check, describe_board,
                          log, tile_centre)
-from e2e_test import CONFIG_RECT, LABEL_RECTS, RED, RESULT_RECT, SCORES_RECT, check_start_screen
+from e2e_test import CONFIG_RECT, FILE_MENU_RECT, LABEL_RECTS, RED, RESULT_RECT, SCORES_RECT, check_start_screen
 from screen_edges_test import ABOUT
 
-__all__ = ["ABOUT_RECT", "CONFIG_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RECT", "MAIN_RECT",
+__all__ = ["ABOUT_RECT", "CONFIG_RECT", "FILE_MENU_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RECT", "MAIN_RECT",
            "check_start_screen", "framed_at", "wait_for_window", "wait_until_gone", "load",
            "new_game", "fire", "play_until_result", "dismiss_and_check_reveal"]
 

@@ -10,7 +10,7 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 
 from browser import run_web_test
 from e2e_support import BLUE, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, check, log, tile_centre
-from web_play import (ABOUT_RECT, MAIN_RECT, check_start_screen, framed_at, load,
+from web_play import (ABOUT_RECT, FILE_MENU_RECT, MAIN_RECT, check_start_screen, framed_at, load,
                       wait_for_window, wait_until_gone)
 
 OVERALL_TIMEOUT = 150  # seconds; below the ctest TIMEOUT so that the cleanup still runs
@@ -30,6 +30,24 @@ def run(session):
     session.browser.pump(0.3)
     check(session.screenshot().crop(client) == shot.crop(client),
           "a click before the first game changed the window")
+
+    # The opened menu's texts are in the platform's face and size, as on Debian's desktop: its
+    # grey frame lies exactly on the desktop's rectangle.
+    session.browser.key("alt+f")
+    x, y, w, h = FILE_MENU_RECT
+    frame = (149, 149, 149)
+
+    def menu_framed(shot):
+        edges = [shot.pixel(x, y + h // 2), shot.pixel(x + w - 1, y + h // 2),
+                 shot.pixel(x + w // 2, y + h - 1)]
+        beyond = [shot.pixel(x + w, y + h // 2), shot.pixel(x + w // 2, y + h)]
+        return all(p == frame for p in edges) and all(p != frame for p in beyond)
+
+    shot = session.wait_for_screen(f"the File menu framed at {FILE_MENU_RECT}", menu_framed)
+    session.save(shot, "file-menu")
+    session.browser.key("Escape", "Escape")
+    session.wait_for_screen("the File menu to close", lambda s: not menu_framed(s))
+    log(f"ok - the File menu opens at {FILE_MENU_RECT}, as on the desktop")
 
     session.browser.key("alt+h", "a")
     shot = wait_for_window(session, ABOUT_RECT, "Help, About Battleships: About")
