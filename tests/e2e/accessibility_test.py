@@ -228,9 +228,7 @@ class Gate:
     def configure(self, first_box_text):
         """Types a text into the aircraft-carrier box through Configure, then Done."""
         self.session.focus(self.checks.window)
-        self.key("alt+f")
-        time.sleep(0.2)  # the menu takes its keys only once it is open
-        self.key("Down", "Return")
+        self.session.open_from_menu("alt+f", "Down", "Return")
         window = self.session.wait_for_window("^Configure Battleships$")
         self.session.focus(window)
         self.key("Tab", "ctrl+a")
@@ -554,9 +552,7 @@ class Checks:
 
     def configure_without_depth_charges(self):
         self.session.focus(self.window)
-        self.session.xdotool("key", "alt+f")
-        time.sleep(0.2)  # the menu takes its keys only once it is open
-        self.session.xdotool("key", "Down", "Return")
+        self.session.open_from_menu("alt+f", "Down", "Return")
         self.session.wait_for_window("^Configure Battleships$")
         dialog = self.bus.wait_for("the configuration dialog over AT-SPI", lambda: next(
             (c for c in children(self.app)

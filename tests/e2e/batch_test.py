@@ -132,9 +132,7 @@ def press_in_the_batch(session, board, main):
 
 def configure_no_pieces(session, main):
     session.focus(main)
-    session.xdotool("key", "alt+f")
-    time.sleep(0.2)  # the menu takes its keys only once it is open
-    session.xdotool("key", "Down", "Return")
+    session.open_from_menu("alt+f", "Down", "Return")
     session.wait_for_window("^Configure Battleships$")
     # From "Done", each Tab reaches the next box, carriers first.
     for _ in range(5):

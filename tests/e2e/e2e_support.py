@@ -513,19 +513,28 @@ class Session:
     def wait_until_gone(self, pattern):
         self.wait_for(f"the window {pattern} to go", lambda: not self.windows(pattern))
 
+    def open_from_menu(self, menu_key, *item_keys):
+        """Opens a menu by its access key and waits for its popup, which takes keys only once it
+        is open (a fixed wait is too short on a loaded machine), then presses item_keys.
+        Returns the popup's window."""
+        before = set(self.windows("^battleships$", key="--class"))
+        self.xdotool("key", menu_key)
+        popups = self.wait_for(f"the menu of {menu_key} to open",
+                               lambda: set(self.windows("^battleships$", key="--class")) - before)
+        check(len(popups) == 1, f"{len(popups)} windows opened with {menu_key}")
+        if item_keys:
+            self.xdotool("key", *item_keys)
+        return next(iter(popups))
 
-def run_test(doc, tools, body, overall_timeout, screen=DEFAULT_SCREEN):
-    """Runs body(session, program) on a new X server with one screen of the given size
-    (WIDTHxHEIGHTxDEPTH), reports PASS or FAIL and exits with 0 or 1.
-    Screenshots and the program's output go to $E2E_SHOTS_DIR if it is set (kept), else to a
-    temporary directory that is removed at the end. Every process started is stopped, also on
-    a failure, a signal or the overall timeout."""
-    if len(sys.argv) != 2:
-        sys.exit(doc)
-    program = os.path.abspath(sys.argv[1])
-    for tool in tools:
-        if shutil.which(tool) is None and not os.path.exists(tool):
-            sys.exit(f"{tool} is missing; tools/install-deps installs it")
+
+def run_guarded(name, overall_timeout, make_session, body, scratch, on_exception=None,
+                on_end=None):
+    """Runs body(session) on the session that make_session(processes, work_dir) starts, reports
+    PASS or FAIL and exits with 0 or 1. Every process started is stopped, also on a failure, a
+    signal or the overall timeout. The work directory goes under $E2E_SHOTS_DIR if it is set
+    (kept, but for its scratch folder), else it is temporary and removed at the end.
+    on_exception(work_dir) adds to the report of a fault in the test itself; on_end(session,
+    work_dir, status) runs before the processes are stopped."""
 
     def on_signal(number, _frame):
         raise Failure(f"stopped by signal {number}")
@@ -540,15 +549,14 @@ def run_test(doc, tools, body, overall_timeout, screen=DEFAULT_SCREEN):
     keep = os.environ.get("E2E_SHOTS_DIR")
     if keep:
         Path(keep).mkdir(parents=True, exist_ok=True)
-    work_dir = Path(tempfile.mkdtemp(prefix="battleships-e2e-", dir=keep or None))
+    work_dir = Path(tempfile.mkdtemp(prefix=f"battleships-{name}-", dir=keep or None))
     started = time.monotonic()
     processes = Processes()
     session = None
     status = 1
     try:
-        session = Session(processes, work_dir, screen)
-        log(f"# Xvfb on {session.display}")
-        body(session, program)
+        session = make_session(processes, work_dir)
+        body(session)
         status = 0
     except Failure as failure:
         log(f"FAIL: {failure}")
@@ -556,17 +564,43 @@ def run_test(doc, tools, body, overall_timeout, screen=DEFAULT_SCREEN):
             session.save(session.last_shot, "failure")
     except Exception:  # a fault in the test itself still stops everything it started
         traceback.print_exc()
-        log_file = work_dir / "battleships.log"
-        if log_file.exists() and log_file.stat().st_size:
-            log("# the program's output:\n" + log_file.read_text(errors="replace")[-4000:])
+        if on_exception:
+            on_exception(work_dir)
     finally:
         signal.alarm(0)
+        if on_end and session is not None:
+            on_end(session, work_dir, status)
         processes.stop_all()
         if not keep:
             shutil.rmtree(work_dir, ignore_errors=True)
         else:
-            # Only the screenshots and the program's output are worth keeping.
-            shutil.rmtree(work_dir / "runtime", ignore_errors=True)
+            # Only the screenshots and the logs are worth keeping.
+            shutil.rmtree(work_dir / scratch, ignore_errors=True)
             log(f"# screenshots kept in {work_dir}")
     log(f"{'PASS' if status == 0 else 'FAIL'} in {time.monotonic() - started:.1f} s")
     sys.exit(status)
+
+
+def run_test(doc, tools, body, overall_timeout, screen=DEFAULT_SCREEN):
+    """Runs body(session, program) on a new X server with one screen of the given size
+    (WIDTHxHEIGHTxDEPTH), through run_guarded; the program's output is kept with the
+    screenshots."""
+    if len(sys.argv) != 2:
+        sys.exit(doc)
+    program = os.path.abspath(sys.argv[1])
+    for tool in tools:
+        if shutil.which(tool) is None and not os.path.exists(tool):
+            sys.exit(f"{tool} is missing; tools/install-deps installs it")
+
+    def start(processes, work_dir):
+        session = Session(processes, work_dir, screen)
+        log(f"# Xvfb on {session.display}")
+        return session
+
+    def program_output(work_dir):
+        log_file = work_dir / "battleships.log"
+        if log_file.exists() and log_file.stat().st_size:
+            log("# the program's output:\n" + log_file.read_text(errors="replace")[-4000:])
+
+    run_guarded("e2e", overall_timeout, start, lambda session: body(session, program), "runtime",
+                on_exception=program_output)

@@ -241,12 +241,8 @@ def check_fired_tile_is_dead(session, board, game, cell):
 
 def configure_no_depth_charges(session, main):
     # File > Configure: the menu opens on "New Game"; the next item is "Configure".
-    before = set(session.windows("^battleships$", key="--class"))
-    session.xdotool("key", "alt+f")
-    menus = session.wait_for("the File menu",
-                             lambda: set(session.windows("^battleships$", key="--class")) - before)
-    check(len(menus) == 1, f"{len(menus)} windows opened with the File menu")
-    check_window_rect(session, next(iter(menus)), FILE_MENU_RECT, "the File menu")
+    menu = session.open_from_menu("alt+f")
+    check_window_rect(session, menu, FILE_MENU_RECT, "the File menu")
     session.xdotool("key", "Down", "Return")
     config = session.wait_for_window("^Configure Battleships$")
     check_window_rect(session, config, CONFIG_RECT, "Configure Battleships")
@@ -268,9 +264,7 @@ def exit_from_the_menu(session, main):
     """File, Exit ends the program, and cleanly: in the sanitizer build a leak found at the
     exit would turn the exit code."""
     session.focus(main)
-    session.xdotool("key", "alt+f")
-    time.sleep(0.2)  # the menu takes its keys only once it is open
-    session.xdotool("key", "x")
+    session.open_from_menu("alt+f", "x")
     try:
         code = session.app.wait(timeout=STEP_TIMEOUT * 2)
     except subprocess.TimeoutExpired:

@@ -65,9 +65,7 @@ class Checks:
     def empty_fleet(self, main):
         """Every count 0 in Configure, then F2: every shot is a win."""
         self.session.focus(main)
-        self.key("alt+f")
-        time.sleep(0.3)  # the menu takes its keys only once it is open
-        self.key("Down", "Return")
+        self.session.open_from_menu("alt+f", "Down", "Return")
         config = self.session.wait_for_window("^Configure Battleships$")
         self.session.focus(config)
         for _ in range(5):
@@ -149,9 +147,7 @@ class Checks:
         x, y = tile_centre(40)
         self.session.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
         self.wait_for_look(40, ("aim",), "the aiming picture on tile 40 under the mouse button")
-        self.key("alt+h")
-        time.sleep(0.3)
-        self.key("a")
+        self.session.open_from_menu("alt+h", "a")
         about = self.session.wait_for_window("^About Battleships Dravel$")
         self.session.xdotool("mouseup", "1")
         self.session.focus(about)

@@ -69,15 +69,6 @@ def check_rect(session, window, expected, what):
     log(f"ok - {what}: {got[2]}x{got[3]} at {got[0]},{got[1]}")
 
 
-def open_from_menu(session, menu_key, item_keys):
-    """Opens a menu by its access key, waits for its popup, then picks the item."""
-    before = set(session.windows("^battleships$", key="--class"))
-    session.xdotool("key", menu_key)
-    session.wait_for("the menu to open",
-                     lambda: set(session.windows("^battleships$", key="--class")) - before)
-    session.xdotool("key", *item_keys)
-
-
 def run_doubled(session, program):
     session.start_program(program, {"QT_SCALE_FACTOR": str(SCALE)})
     main = session.wait_for_window("^Battleships Dravel$")
@@ -94,14 +85,14 @@ def run_doubled(session, program):
                "Scorecard at its place")
 
     session.focus(main)
-    open_from_menu(session, "alt+f", ["Down", "Return"])
+    session.open_from_menu("alt+f", "Down", "Return")
     config = session.wait_for_window("^Configure Battleships$")
     check_rect(session, config, moved_up_onto_the_screen(CONFIG), "Configure moved up")
     session.xdotool("key", "alt+d")
     session.wait_until_gone("^Configure Battleships$")
 
     session.focus(main)
-    open_from_menu(session, "alt+h", ["a"])
+    session.open_from_menu("alt+h", "a")
     about = session.wait_for_window("^About Battleships Dravel$")
     check_rect(session, about, moved_up_onto_the_screen(ABOUT), "About moved up")
     session.xdotool("key", "Return")
@@ -128,14 +119,14 @@ def run_fractional(case):
         check(on_the_screen(screen, scores), f"the scorecard at {scores} is off the screen")
 
         session.focus(main)
-        open_from_menu(session, "alt+f", ["Down", "Return"])
+        session.open_from_menu("alt+f", "Down", "Return")
         config = session.wait_for_window("^Configure Battleships$")
         check_rect(session, config, expected["Configure"], "Configure moved onto the screen")
         session.xdotool("key", "alt+d")
         session.wait_until_gone("^Configure Battleships$")
 
         session.focus(main)
-        open_from_menu(session, "alt+h", ["a"])
+        session.open_from_menu("alt+h", "a")
         about = session.wait_for_window("^About Battleships Dravel$")
         check_rect(session, about, expected["About"], "About on the screen")
         session.xdotool("key", "Return")

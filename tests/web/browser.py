@@ -10,16 +10,15 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
-import traceback
 import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from e2e_support import STEP_TIMEOUT, Failure, Processes, Shot, check, log  # noqa: E402
+from e2e_support import (STEP_TIMEOUT, Failure, Shot, check, log,  # noqa: E402
+                         run_guarded)
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 SCREEN = (640, 480)  # the end-to-end tests' screen
@@ -319,56 +318,20 @@ def page_dir_or_skip(argv, doc):
 
 def run_web_test(doc, body, overall_timeout, size=SCREEN):
     """Runs body(session) with the page given as the only argument open in a fresh browser,
-    reports PASS or FAIL and exits with 0 or 1 (77 when the page or the browser is missing).
-    Screenshots, the browser's log and the page's console go to $E2E_SHOTS_DIR if it is set
-    (kept), else to a temporary directory that is removed at the end."""
-    import signal
-
+    through the end-to-end tests' run_guarded (77 when the page or the browser is missing). The
+    page's console is kept with the screenshots."""
     page = page_dir_or_skip(sys.argv, doc)
 
-    def on_signal(number, _frame):
-        raise Failure(f"stopped by signal {number}")
+    def console(session, work_dir, status):
+        try:
+            text = session.output()
+            (work_dir / "console.log").write_text(text)
+            if status:
+                log("# the page's console:\n" + text[-3000:])
+        except Exception:  # the browser may be gone already
+            pass
+        session.stop()
 
-    def on_alarm(_number, _frame):
-        raise Failure(f"overall timeout of {overall_timeout} s")
-
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(overall_timeout)
-    keep = os.environ.get("E2E_SHOTS_DIR")
-    if keep:
-        Path(keep).mkdir(parents=True, exist_ok=True)
-    work_dir = Path(tempfile.mkdtemp(prefix="battleships-web-", dir=keep or None))
-    started = time.monotonic()
-    processes = Processes()
-    session = None
-    status = 1
-    try:
-        session = WebSession(processes, work_dir, page, size)
-        body(session)
-        status = 0
-    except Failure as failure:
-        log(f"FAIL: {failure}")
-        if session is not None and session.last_shot is not None:
-            session.save(session.last_shot, "failure")
-    except Exception:
-        traceback.print_exc()
-    finally:
-        signal.alarm(0)
-        if session is not None:
-            try:
-                console = session.output()
-                (work_dir / "console.log").write_text(console)
-                if status:
-                    log("# the page's console:\n" + console[-3000:])
-            except Exception:  # the browser may be gone already
-                pass
-            session.stop()
-        processes.stop_all()
-        if not keep:
-            shutil.rmtree(work_dir, ignore_errors=True)
-        else:
-            shutil.rmtree(work_dir / "profile", ignore_errors=True)
-            log(f"# screenshots kept in {work_dir}")
-    log(f"{'PASS' if status == 0 else 'FAIL'} in {time.monotonic() - started:.1f} s")
-    sys.exit(status)
+    run_guarded("web", overall_timeout,
+                lambda processes, work_dir: WebSession(processes, work_dir, page, size), body,
+                "profile", on_end=console)
