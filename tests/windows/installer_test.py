@@ -184,7 +184,8 @@ class Body:
         own.write_text("the player's own file\n")
         installer.uninstall(session, values)
         left = sorted(p.relative_to(app_dir).as_posix() for p in app_dir.rglob("*"))
-        check(left == ["my-notes.txt"], f"after the uninstall {folder} holds {left[:8]}")
+        check(left == ["my-notes.txt"],
+              f"after the uninstall {folder} holds {left[:8]}, not just the player's own file")
         check(not (installer.drive_c / SHORTCUT).exists(), "the shortcut is still there")
         check(installer.registry(session) is None, f"{KEY} is still there")
         log(f"ok - /D={folder}: installed there; the uninstall kept the player's own file")
