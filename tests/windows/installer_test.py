@@ -105,7 +105,8 @@ class Installer:
                for p in app_dir.rglob("*") if p.is_file()}
         check("uninstall.exe" in got, "no uninstall.exe in the installed folder")
         del got["uninstall.exe"]
-        missing, extra = sorted(set(self.expected) - set(got)), sorted(set(got) - set(self.expected))
+        missing = sorted(set(self.expected) - set(got))
+        extra = sorted(set(got) - set(self.expected))
         check(not missing and not extra, f"installed files differ from the zip's: missing "
                                          f"{missing[:5]}, not in the zip {extra[:5]}")
         changed = sorted(f for f in got if got[f] != self.expected[f])
