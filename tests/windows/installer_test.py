@@ -3,8 +3,9 @@
 """The Windows installer under Wine, in a Wine prefix of its own made afresh for each run.
 
 1. A silent install (/S) into %ProgramFiles%\\Battleships puts there exactly the files of the
-   zip and the uninstaller, the same bytes; the Start-menu shortcut "Battleships" of all users
-   points at the program; the uninstall key holds what "Apps & features" reads.
+   zip and the uninstaller, the same bytes; the installer and the uninstaller carry the game's
+   icon; the Start-menu shortcut "Battleships" of all users points at the program; the
+   uninstall key holds what "Apps & features" reads.
 2. The installed copy plays: the played test of the zip, run on the installed folder.
 3. The key's QuietUninstallString, run as Windows runs it, removes the files, the folder, the
    shortcut and the key, and leaves the prefix's files as they were before the install.
@@ -18,6 +19,7 @@ Exits with 77 (skipped) when the installer, the zip or a tool is missing.
 import hashlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import zipfile
@@ -40,6 +42,21 @@ SCRATCH = re.compile(r"^(users/[^/]+/(Temp|AppData/Local/Temp)|windows/temp)(/|$
 
 def sha256(data):
     return hashlib.sha256(data).hexdigest()
+
+
+def icon_images(program):
+    """The images of the icon a program shows in Explorer (its icon group, which wrestool
+    writes as an ICO file), as sorted (width, height, hash of the image); None without one."""
+    ico = subprocess.run(["wrestool", "--extract", "--type=14", str(program)],
+                         capture_output=True, timeout=30).stdout
+    if len(ico) < 6:
+        return None
+    count = struct.unpack_from("<H", ico, 4)[0]
+    images = []
+    for i in range(count):
+        width, height, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+        images.append((width or 256, height or 256, sha256(ico[offset:offset + size])))
+    return sorted(images)
 
 
 def zip_files(zip_path):
@@ -112,6 +129,11 @@ class Installer:
         changed = sorted(f for f in got if got[f] != self.expected[f])
         check(not changed, f"installed files differ in content from the zip's: {changed[:5]}")
         log(f"ok - {len(got)} files of the zip and uninstall.exe in {folder}")
+        icon = icon_images(app_dir / "battleships.exe")
+        check(icon, "the installed battleships.exe carries no icon")
+        for program in (self.setup, app_dir / "uninstall.exe"):
+            check(icon_images(program) == icon, f"{program.name} does not carry the game's icon")
+        log("ok - the installer and the uninstaller carry the game's icon")
 
         shortcut = self.drive_c / SHORTCUT
         check(shortcut.is_file(), f"no shortcut C:/{SHORTCUT}")
@@ -199,9 +221,9 @@ def main():
     for path in (setup, zip_path):
         if not path.is_file():
             skip(f"no {path} (tools/windows-build makes it)")
-    for tool in TOOLS:
+    for tool in (*TOOLS, "wrestool"):
         if shutil.which(tool) is None:
-            skip(f"{tool} is missing (tools/install-deps installs it)")
+            skip(f"{tool} is missing (tools/install-deps and tools/windows-build install it)")
     # A prefix of its own, so that what the uninstall leaves is judged against a known start.
     prefix = work_dir / "wine-prefix"
     wine = Wine(prefix)
