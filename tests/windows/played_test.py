@@ -49,11 +49,15 @@ def open_file_menu(session):
 
 
 class Played:
-    def __init__(self, wine):
+    """The game played from the folder app_dir (an installed copy), else from the zip that
+    run_test passes."""
+
+    def __init__(self, wine, app_dir=None):
         self.wine = wine
+        self.app_dir = app_dir
 
     def __call__(self, session, zip_path):
-        app_dir = unpack(zip_path, session.work_dir / "unpacked")
+        app_dir = self.app_dir or unpack(zip_path, session.work_dir / "unpacked")
         env = dict(self.wine.env, DISPLAY=session.display,
                    XDG_RUNTIME_DIR=session.env["XDG_RUNTIME_DIR"])
         with open(session.work_dir / "battleships.log", "wb") as output:

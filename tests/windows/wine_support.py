@@ -17,6 +17,10 @@ PREFIX_TIMEOUT = 240  # seconds for Wine's first start in a new prefix
 
 
 def skip(reason):
+    """Reports the test skipped, or failed where the Windows tests are required (.ci/run)."""
+    if os.environ.get("BATTLESHIPS_WINDOWS_TESTS") == "required":
+        print(f"FAILED: {reason} (the Windows tests are required here)", flush=True)
+        sys.exit(1)
     print(f"SKIPPED: {reason}", flush=True)
     sys.exit(SKIP_CODE)
 
