@@ -573,6 +573,9 @@ private slots:
             WhenModal([&](QWidget* modal) {
                 auto& config = *qobject_cast<ui::Config*>(modal);
                 QVERIFY(QTest::qWaitForWindowActive(&config));
+                // On a loaded machine the platform's late activation of the window left before
+                // can take the keyboard away for a moment; it comes back to the dialog.
+                QTRY_VERIFY(QApplication::activeWindow() == &config);
                 onDone = g.Focus() == config.Command1;
                 g.Key(Qt::Key_Tab);
                 QCOMPARE(g.Focus(), config.Combo[1]);
