@@ -359,14 +359,51 @@ def describe_board(looks, framed=()):
 # --- The session --------------------------------------------------------------------------
 
 
-class Session:
-    """The X server and the tools that drive and watch the program on it."""
+class Watching:
+    """What every test session shares, whatever shows the program (an X server, a browser):
+    numbered screenshots in the work directory, and polling that fails at once when the program
+    has ended. A session provides screenshot(), alive() and on_screen() (what a timeout's
+    message adds)."""
 
-    def __init__(self, processes, work_dir, screen=DEFAULT_SCREEN):
-        self.processes = processes
+    pause = 0.01  # seconds between two polls
+
+    def __init__(self, work_dir):
         self.work_dir = work_dir
         self.shot_count = 0
         self.last_shot = None
+
+    def save(self, shot, name):
+        self.shot_count += 1
+        (self.work_dir / f"{self.shot_count:02d}-{name}.png").write_bytes(shot.png())
+
+    def wait_for(self, what, condition, timeout=STEP_TIMEOUT, pause=None):
+        """Polls condition() until it gives a true value, which is returned."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.alive()
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out after {timeout} s waiting for {what}" + self.on_screen())
+            time.sleep(self.pause if pause is None else pause)
+
+    def wait_for_screen(self, what, predicate, timeout=STEP_TIMEOUT):
+        """Takes screenshots until one satisfies predicate(shot); returns that one."""
+
+        def matching():
+            shot = self.screenshot()
+            return shot if predicate(shot) else None
+
+        return self.wait_for(what, matching, timeout)
+
+
+class Session(Watching):
+    """The X server and the tools that drive and watch the program on it."""
+
+    def __init__(self, processes, work_dir, screen=DEFAULT_SCREEN):
+        super().__init__(work_dir)
+        self.processes = processes
         self.app = None
         self._xlib = None
         self.display, self.xvfb = start_xvfb(processes, screen)
@@ -479,31 +516,8 @@ class Session:
         self.last_shot = Shot(result.stdout)
         return self.last_shot
 
-    def save(self, shot, name):
-        self.shot_count += 1
-        (self.work_dir / f"{self.shot_count:02d}-{name}.png").write_bytes(shot.png())
-
-    def wait_for(self, what, condition, timeout=STEP_TIMEOUT, pause=0.01):
-        """Polls condition() until it gives a true value, which is returned."""
-        deadline = time.monotonic() + timeout
-        while True:
-            self.alive()
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise Failure(f"timed out after {timeout} s waiting for {what}; windows on screen: "
-                              + ", ".join(self.window_names()))
-            time.sleep(pause)
-
-    def wait_for_screen(self, what, predicate, timeout=STEP_TIMEOUT):
-        """Takes screenshots until one satisfies predicate(shot); returns that one."""
-
-        def matching():
-            shot = self.screenshot()
-            return shot if predicate(shot) else None
-
-        return self.wait_for(what, matching, timeout)
+    def on_screen(self):
+        return "; windows on screen: " + ", ".join(self.window_names())
 
     def wait_for_window(self, pattern):
         windows = self.wait_for(f"a visible window named {pattern}", lambda: self.windows(pattern))

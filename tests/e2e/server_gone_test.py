@@ -30,8 +30,14 @@ def run(session, program):
     # One tile fired, another held at aim: a game in the middle.
     x, y = tile_centre(44)
     session.xdotool("mousemove", str(x), str(y), "click", "1")
-    session.wait_for_screen("the tile fired at uncovered",
-                            lambda s: board.look(s, 44) not in ("blank", "aim"))
+    shot = session.wait_for_screen("the tile fired at uncovered",
+                                   lambda s: board.look(s, 44) not in ("blank", "aim"))
+    if board.look(shot, 44) == "dc":  # the random fleet put its depth charge there
+        result = session.wait_for_window("^Bad luck$")
+        session.focus(result)
+        session.xdotool("key", "alt+n")
+        session.wait_until_gone("^Bad luck$")
+        session.focus(main)
     x, y = tile_centre(55)
     session.xdotool("mousemove", str(x), str(y), "mousedown", "1")
     session.wait_for_screen("the aiming picture", lambda s: board.look(s, 55) == "aim")

@@ -17,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from e2e_support import (STEP_TIMEOUT, Failure, Shot, check, log,  # noqa: E402
+from e2e_support import (STEP_TIMEOUT, Shot, Watching, check, log,  # noqa: E402
                          run_guarded)
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
@@ -236,13 +236,13 @@ class Browser:
         return shot
 
 
-class WebSession:
+class WebSession(Watching):
     """A page of the game in the browser, with the end-to-end tests' waiting and saving."""
 
+    pause = 0.02
+
     def __init__(self, processes, work_dir, page_dir, size=SCREEN):
-        self.work_dir = work_dir
-        self.shot_count = 0
-        self.last_shot = None
+        super().__init__(work_dir)
         self.server = Server(page_dir)
         self.browser = Browser(processes, work_dir, size)
 
@@ -269,27 +269,8 @@ class WebSession:
         self.last_shot = self.browser.screenshot()
         return self.last_shot
 
-    def save(self, shot, name):
-        self.shot_count += 1
-        (self.work_dir / f"{self.shot_count:02d}-{name}.png").write_bytes(shot.png())
-
-    def wait_for(self, what, condition, timeout=STEP_TIMEOUT, pause=0.02):
-        deadline = time.monotonic() + timeout
-        while True:
-            self.alive()
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise Failure(f"timed out after {timeout} s waiting for {what}")
-            time.sleep(pause)
-
-    def wait_for_screen(self, what, predicate, timeout=STEP_TIMEOUT):
-        def matching():
-            shot = self.screenshot()
-            return shot if predicate(shot) else None
-
-        return self.wait_for(what, matching, timeout)
+    def on_screen(self):
+        return ""
 
     def message(self):
         """The page's own text (loading, the end), or None while the game is on screen."""
