@@ -378,6 +378,23 @@ private slots:
         QCOMPARE(g.Look(10), g.Aim());
     }
 
+    // The window system may give a key's release to no window of ours (the window that had the
+    // keyboard went away while the key was down): the key still acts at its next real press.
+    void keyWhoseReleaseWasLostActsAtItsNextPress_data() { fireKeys_data(); }
+
+    void keyWhoseReleaseWasLostActsAtItsNextPress() {
+        QFETCH(int, key);
+        Game g;
+        g.NewGameOnTheBoard();
+        Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 1000); // tile 10
+        QCOMPARE(g.Look(10), g.Aim());
+        WhenModal([&](QWidget* modal) { modal->hide(); }); // the release never comes
+        QTest::mouseClick(g.Tile(109), Qt::LeftButton, {}, QPoint(5, 5)); // the depth charge
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 3000);
+        QCOMPARE(g.Look(10), g.Aim());
+    }
+
     // A new game drops the key held across it: its release fires nothing.
     void newGameDropsTheHeldKey() {
         Game g;
