@@ -388,7 +388,7 @@ private slots:
         g.NewGameOnTheBoard();
         Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 1000); // tile 10
         QCOMPARE(g.Look(10), g.Aim());
-        WhenModal([&](QWidget* modal) { modal->hide(); }); // the release never comes
+        WhenModal([&](QWidget* modal) { modal->hide(); });                // the release never comes
         QTest::mouseClick(g.Tile(109), Qt::LeftButton, {}, QPoint(5, 5)); // the depth charge
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 3000);
