@@ -541,6 +541,41 @@ class Session(Watching):
         return next(iter(popups))
 
 
+def check_revealed_fleet(session, board, game, name, fired, depth_charges):
+    """After a result window's dismissal: waits until every tile is revealed and checks the fleet
+    against the shots (cell: look). A last shot still "hidden" takes what the reveal shows, and
+    with it the result's name where that was not known (None). Returns the name, the screenshot
+    of the revealed board, the ship hits among the shots and the revealed counts."""
+
+    def revealed():
+        s = session.screenshot()
+        tiles = board.all_looks(s)
+        return (s, tiles) if all(v in FIRED_LOOKS for v in tiles.values()) else None
+
+    shot, tiles = session.wait_for(f"{game}: every tile revealed after '{name}'", revealed)
+    session.save(shot, f"{game}-revealed")
+    last = max(fired)
+    if fired[last] == "hidden":
+        fired[last] = tiles[last]
+        name = name or ("Bad luck" if tiles[last] == "dc" else "Congratulations")
+    for cell, look in fired.items():
+        check(tiles[cell] == look,
+              f"{game}: cell {cell} showed {look} when fired, {tiles[cell]} after")
+    counts = {look: sum(1 for v in tiles.values() if v == look) for look in FIRED_LOOKS}
+    expected = dict(SHIP_CELLS, dc=depth_charges, water=100 - HITS_NEEDED - depth_charges)
+    check(counts == expected,
+          f"{game}: revealed {counts}, expected {expected}:\n{describe_board(tiles)}")
+    hits = sum(1 for v in fired.values() if v in SHIP_CELLS)
+    if name == "Bad luck":
+        check(fired[last] == "dc",
+              f"{game}: 'Bad luck' after cell {last}, which held {fired[last]}")
+    else:
+        check(hits == HITS_NEEDED and "dc" not in fired.values(),
+              f"{game}: 'Congratulations' after {hits} hits; a depth charge fired at: "
+              f"{'dc' in fired.values()}")
+    return name, shot, hits, counts
+
+
 def run_guarded(name, overall_timeout, make_session, body, scratch, on_exception=None,
                 on_end=None):
     """Runs body(session) on the session that make_session(processes, work_dir) starts, reports

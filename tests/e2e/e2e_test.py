@@ -18,7 +18,8 @@ import time
 
 from e2e_support import (BLACK, BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
                          HITS_NEEDED, RESULT_NAMES, SHIP_CELLS, STEP_TIMEOUT, Board, Failure,
-                         check, describe_board, log, run_test, tile_centre)
+                         check, check_revealed_fleet, describe_board, log, run_test,
+                         tile_centre)
 
 SCORES_RECT = (3, 181, 150, 136)
 RESULT_RECT = (216, 187, 221, 112)
@@ -195,31 +196,8 @@ def finish_game(session, board, game, window, name, fired, depth_charges):
     session.xdotool("key", DISMISS_KEY[name])
     session.wait_until_gone(RESULT_NAMES)
 
-    def revealed():
-        s = session.screenshot()
-        tiles = board.all_looks(s)
-        return (s, tiles) if all(v in FIRED_LOOKS for v in tiles.values()) else None
-
-    shot, tiles = session.wait_for(f"{game}: every tile revealed after '{name}'", revealed)
-    session.save(shot, f"{game}-revealed")
-    last = max(fired)
-    if fired[last] == "hidden":
-        fired[last] = tiles[last]
-    for cell, look in fired.items():
-        check(tiles[cell] == look,
-              f"{game}: cell {cell} showed {look} when fired, {tiles[cell]} after")
-    counts = {look: sum(1 for v in tiles.values() if v == look) for look in FIRED_LOOKS}
-    expected = dict(SHIP_CELLS, dc=depth_charges, water=100 - HITS_NEEDED - depth_charges)
-    check(counts == expected,
-          f"{game}: revealed {counts}, expected {expected}:\n{describe_board(tiles)}")
-    hits = sum(1 for v in fired.values() if v in SHIP_CELLS)
-    if name == "Bad luck":
-        check(fired[last] == "dc",
-              f"{game}: 'Bad luck' after cell {last}, which held {fired[last]}")
-    else:
-        check(hits == HITS_NEEDED and "dc" not in fired.values(),
-              f"{game}: 'Congratulations' after {hits} hits; a depth charge fired at: "
-              f"{'dc' in fired.values()}")
+    name, shot, hits, counts = check_revealed_fleet(session, board, game, name, fired,
+                                                    depth_charges)
     log(f"ok - {game}: '{name}' dismissed with {DISMISS_KEY[name]}; fleet revealed: {counts}")
     return shot, hits
 

@@ -6,7 +6,7 @@ key events, judged with the end-to-end tests' board facts."""
 from browser import SCREEN
 from e2e_support import (BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
                          HITS_NEEDED, SHIP_CELLS, WHITE, Failure, check, describe_board,
-                         log, tile_centre)
+                         check_revealed_fleet, log, tile_centre)
 from e2e_test import CONFIG_RECT, FILE_MENU_RECT, LABEL_RECTS, RED, RESULT_RECT, SCORES_RECT, check_start_screen
 from screen_edges_test import ABOUT
 
@@ -139,29 +139,7 @@ def dismiss_and_check_reveal(session, board, game, name, fired, depth_charges):
     session.browser.key(DISMISS_KEY[name] if name else "Return")
     wait_until_gone(session, RESULT_RECT, f"{game}: the result window")
 
-    def revealed():
-        s = session.screenshot()
-        tiles = board.all_looks(s)
-        return (s, tiles) if all(v in FIRED_LOOKS for v in tiles.values()) else None
-
-    shot, tiles = session.wait_for(f"{game}: every tile revealed after '{name}'", revealed)
-    session.save(shot, f"{game}-revealed")
-    last = max(fired)
-    if fired[last] == "hidden":
-        fired[last] = tiles[last]
-        name = "Bad luck" if tiles[last] == "dc" else "Congratulations"
-    for cell, look in fired.items():
-        check(tiles[cell] == look, f"{game}: cell {cell} showed {look} when fired, "
-                                   f"{tiles[cell]} after")
-    counts = {look: sum(1 for v in tiles.values() if v == look) for look in FIRED_LOOKS}
-    expected = dict(SHIP_CELLS, dc=depth_charges, water=100 - HITS_NEEDED - depth_charges)
-    check(counts == expected,
-          f"{game}: revealed {counts}, expected {expected}:\n{describe_board(tiles)}")
-    hits = sum(1 for v in fired.values() if v in SHIP_CELLS)
-    if name == "Bad luck":
-        check(fired[last] == "dc", f"{game}: 'Bad luck' after cell {last}, which held {fired[last]}")
-    else:
-        check(hits == HITS_NEEDED and "dc" not in fired.values(),
-              f"{game}: 'Congratulations' after {hits} hits")
+    name, shot, _, counts = check_revealed_fleet(session, board, game, name, fired,
+                                                 depth_charges)
     log(f"ok - {game}: '{name}' dismissed; fleet revealed: {counts}")
     return name, shot
