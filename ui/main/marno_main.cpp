@@ -227,7 +227,8 @@ void MarnoMain::MnuScores_Click() {
     emit ScoresWanted(MnuScores->isChecked());
 }
 
-// From the first new game on the scorecard is then on screen exactly when the item is checked.
+// The check mark follows the scorecard's own close request, so that from the first new game on
+// the scorecard is on screen exactly when the item is checked.
 void MarnoMain::ScoresClosed() {
     MnuScores->setChecked(false);
 }
