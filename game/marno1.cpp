@@ -48,7 +48,7 @@ std::optional<Int16> HitsNeededFor(const Fleet& fleet) {
     return sum;
 }
 
-std::optional<FleetRefusal> StoreFleet(Marno1& state, const BasicFleet<double>& typed) {
+std::variant<FleetSetting, FleetRefusal> ReadFleet(const BasicFleet<double>& typed) {
     // Top to bottom, as the dialog lists them, so the first box at fault is the one named.
     constexpr Piece kDialogOrder[] = {AircraftCarrier, Cruiser, Frigate, Minesweeper, DepthCharge};
     CountArray counts{};
@@ -68,8 +68,19 @@ std::optional<FleetRefusal> StoreFleet(Marno1& state, const BasicFleet<double>& 
     if (const auto overflow = HitsNeededOverflow(fleet, hitsNeeded))
         return FleetRefusal{FleetRefusal::Where::HitsNeeded, overflow->piece,
                             BoundOf(overflow->value)};
-    state.ShipCount = fleet;
-    state.HitsNeeded = hitsNeeded;
+    return FleetSetting{fleet, hitsNeeded};
+}
+
+void StoreFleet(Marno1& state, const FleetSetting& setting) {
+    state.ShipCount = setting.ShipCount;
+    state.HitsNeeded = setting.HitsNeeded;
+}
+
+std::optional<FleetRefusal> StoreFleet(Marno1& state, const BasicFleet<double>& typed) {
+    const std::variant<FleetSetting, FleetRefusal> read = ReadFleet(typed);
+    if (const auto* refusal = std::get_if<FleetRefusal>(&read))
+        return *refusal;
+    StoreFleet(state, std::get<FleetSetting>(read));
     return std::nullopt;
 }
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The game state shared by the main window and the configuration dialog. Plain data that every
-// part reads directly; every change goes through a function of the core (marno1.h, placement.h,
-// shot.h), so that the rules live in one place.
+// The game state: plain data that the windows read directly, valid from its construction (the
+// default fleet, no game on the board). Every change goes through a function of the core
+// (marno1.h, placement.h, shot.h), so that the rules live in one place.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace game {
 
@@ -73,8 +74,8 @@ inline constexpr Int16 kDefaultHitsNeeded = 30;
 
 struct Marno1 {
     BoardArray Board{};
-    Fleet ShipCount{};
-    Int16 HitsNeeded = 0;
+    Fleet ShipCount = kDefaultFleet;
+    Int16 HitsNeeded = kDefaultHitsNeeded;
     Int16 TotalHits = 0;
     CountArray TypeHits{}; // indexed by piece type; only 2..5 ever count
 };
@@ -106,8 +107,8 @@ constexpr Int16 SegmentValue(int type, int k) {
     return static_cast<Int16>(10 * type + k - 1);
 }
 
-// The load step's fleet and threshold: four minesweepers, three frigates, two cruisers, one
-// carrier, one depth charge; 30 hits to win.
+// The load step's fleet and threshold, those a state starts with: four minesweepers, three
+// frigates, two cruisers, one carrier, one depth charge; 30 hits to win.
 void SetDefaults(Marno1& state);
 
 // 2*ShipCount(2) + 3*ShipCount(3) + 4*ShipCount(4) + 5*ShipCount(5), each product and partial
@@ -125,9 +126,20 @@ struct FleetRefusal {
     friend bool operator==(const FleetRefusal&, const FleetRefusal&) = default;
 };
 
-// Stores a fleet typed as numbers, each count taken to 16 bits with halves to the even
-// neighbour, together with its HitsNeeded. All or nothing: a refusal leaves the state untouched.
-// The board and the hit counters are never changed here.
+// A fleet whose counts and HitsNeeded all fit 16 bits: what the configuration hands back.
+struct FleetSetting {
+    Fleet ShipCount;
+    Int16 HitsNeeded;
+    friend bool operator==(const FleetSetting&, const FleetSetting&) = default;
+};
+
+// A fleet typed as numbers, each count taken to 16 bits with halves to the even neighbour,
+// together with its HitsNeeded; or why it cannot be stored.
+std::variant<FleetSetting, FleetRefusal> ReadFleet(const BasicFleet<double>& typed);
+
+// Stores a fleet and its HitsNeeded. The board and the hit counters are never changed here.
+void StoreFleet(Marno1& state, const FleetSetting& setting);
+// ReadFleet, then StoreFleet. All or nothing: a refusal leaves the state untouched.
 std::optional<FleetRefusal> StoreFleet(Marno1& state, const BasicFleet<double>& typed);
 
 // Scorecard texts: "0 / " + text(count) at a new game, text(sunk) + " / " + text(count) after

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The program: the game state and every window, each made once, on first use. main() makes one;
-// a test makes its own and throws it away afterwards.
+// The program: the game state and every window, each made once, on first use, and the one place
+// that connects them. The windows know no other window: the main window tells through its signals
+// what the others are to show, the configuration hands back a fleet, and the program passes
+// both on. main() makes one; a test makes its own and throws it away afterwards.
 #pragma once
 
 #include <memory>
@@ -27,10 +29,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    game::Marno1 state; // the shared game state, plain data
-
-    // The draws for the new game about to be placed.
-    platform::RandomSource& NewGameDraws();
+    game::Marno1 state; // the game state, plain data
 
     platform::FormSlot<MarnoMain, platform::LoadStep::FormLoad> marnoMain;
     platform::FormSlot<Config, platform::LoadStep::FormLoad> config;
@@ -40,6 +39,12 @@ public:
     platform::FormSlot<About> about;
 
 private:
+    std::unique_ptr<MarnoMain> MakeMarnoMain();
+    std::unique_ptr<Config> MakeConfig();
+    std::unique_ptr<Scores> MakeScores();
+    // The draws for the new game about to be placed.
+    platform::RandomSource& NewGameDraws();
+
     std::unique_ptr<platform::RandomSource> m_random;
     platform::SeededRandom m_clockDraws{0};
 };

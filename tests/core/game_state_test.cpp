@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,9 @@ TEST(PieceTypeTest, TheTensDigitOfEveryCellValue) {
     }
 }
 
+// A state is valid from its construction: the load step's fleet, no game on the board.
 TEST(DefaultsTest, StartUpFleetAndThreshold) {
-    game::Marno1 state;
-    game::SetDefaults(state);
+    const game::Marno1 state;
     EXPECT_EQ(
         state.ShipCount,
         (Fleet{.carriers = 1, .cruisers = 2, .frigates = 3, .minesweepers = 4, .depthCharges = 1}));
@@ -96,6 +97,21 @@ TEST(DefaultsTest, StartUpFleetAndThreshold) {
         ASSERT_EQ(state.Board[i], 0) << "index " << i;
     for (int t = 0; t <= 5; ++t)
         EXPECT_EQ(state.TypeHits[t], 0) << "type " << t;
+}
+
+// The load step's SetDefaults brings back the fleet and threshold whatever was stored before,
+// and leaves the board and the counters alone.
+TEST(DefaultsTest, SetDefaultsRestoresOnlyTheFleetAndThreshold) {
+    game::Marno1 state;
+    state.ShipCount = {.carriers = 9, .depthCharges = -3};
+    state.HitsNeeded = -7;
+    state.TotalHits = 5;
+    state.Board[42] = game::kFiredCell;
+    game::SetDefaults(state);
+    EXPECT_EQ(state.ShipCount, game::kDefaultFleet);
+    EXPECT_EQ(state.HitsNeeded, 30);
+    EXPECT_EQ(state.TotalHits, 5);
+    EXPECT_EQ(state.Board[42], game::kFiredCell);
 }
 
 using Where = FleetRefusal::Where;
@@ -184,7 +200,6 @@ TEST(HitsNeededTest, WeightedSumOfTheShipCounts) {
         EXPECT_EQ(HitsNeededFor(c.fleet), c.expected);
 
         game::Marno1 state;
-        game::SetDefaults(state);
         state.TotalHits = 7;
         state.Board[55] = 42;
         const game::Marno1 before = state;
@@ -247,8 +262,15 @@ TEST(StoreFleetTest, CountsAsTypedNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // What the configuration hands back, read without a state.
+        const std::variant<game::FleetSetting, FleetRefusal> read = game::ReadFleet(c.typed);
+        if (c.stored)
+            EXPECT_EQ(std::get<game::FleetSetting>(read),
+                      (game::FleetSetting{*c.stored, *HitsNeededFor(*c.stored)}));
+        else
+            EXPECT_EQ(std::get<FleetRefusal>(read), *c.refusal);
+
         game::Marno1 state;
-        game::SetDefaults(state);
         EXPECT_EQ(game::StoreFleet(state, c.typed), c.refusal);
         EXPECT_EQ(state.ShipCount, c.stored.value_or(game::kDefaultFleet));
         if (c.stored)

@@ -192,7 +192,6 @@ TEST(PlaceFleetTest, DefaultFleetHasExactlyItsPiecesInStraightShips) {
     for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Marno1 state;
-        game::SetDefaults(state);
         platform::SeededRandom random(seed);
         ASSERT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
         ASSERT_NO_FATAL_FAILURE(ExpectCompleteFleet(state.Board, kDefaultFleet));
@@ -573,7 +572,6 @@ TEST(ReplayTest, ExtremeDrawsDropChargesOnTheFirstAndLastCell) {
 // A board from an earlier game, part played, to check that a failed placement leaves it alone.
 Marno1 PlayedGame() {
     Marno1 state;
-    game::SetDefaults(state);
     platform::SeededRandom random(77);
     EXPECT_EQ(PlaceFleet(state.Board, state.ShipCount, random), Placement::Placed);
     for (const int cell : {10, 23, 45, 67, 109})

@@ -26,7 +26,6 @@ using Picture = std::array<std::string_view, 10>;
 // A game under way on a board drawn as text (see board_picture.h), with the default fleet.
 Marno1 GameOn(const Picture& picture, Int16 hitsNeeded) {
     Marno1 state;
-    game::SetDefaults(state);
     state.HitsNeeded = hitsNeeded;
     state.Board = test_support::BoardFromPicture(picture);
     return state;
@@ -280,7 +279,6 @@ TEST(GameTest, DefaultFleetIsWonByTheThirtiethHit) {
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Marno1 state;
-        game::SetDefaults(state);
         platform::SeededRandom random(seed);
         ASSERT_EQ(game::NewGame(state, random), game::Placement::Placed);
         const game::BoardArray fleet = state.Board;

@@ -36,6 +36,13 @@ namespace {
 
 const QString kAuthorLine = QStringLiteral("Written by the Battleships team, for everyone.");
 
+// The dialog's fleet handed back into `state`, as the program stores it.
+void StoreChosenFleets(ui::Config& config, game::Marno1& state) {
+    QObject::connect(
+        &config, &ui::Config::FleetChosen,
+        [&state](const game::FleetSetting& setting) { game::StoreFleet(state, setting); });
+}
+
 // One of each window, as the program makes them; the dialog already loaded.
 struct Windows {
     game::Marno1 state;
@@ -43,10 +50,10 @@ struct Windows {
     ui::Loser loser;
     ui::Winner winner;
     ui::About about;
-    ui::Config config{state};
+    ui::Config config{state.ShipCount};
 
     Windows() {
-        game::SetDefaults(state);
+        StoreChosenFleets(config, state);
         config.Form_Load();
     }
 
@@ -610,14 +617,14 @@ void DialogsTest::configLoad() {
     QFETCH(QStringList, texts);
 
     game::Marno1 state;
-    game::SetDefaults(state);
     const auto count = [&](int t) { return static_cast<game::Int16>(counts[t - 1]); };
     state.ShipCount = {.carriers = count(5),
                        .cruisers = count(4),
                        .frigates = count(3),
                        .minesweepers = count(2),
                        .depthCharges = count(1)};
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     const auto boxes = Boxes(config);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         QCOMPARE(boxes[i]->currentText(), QStringLiteral("Combo%1").arg(i + 1));
@@ -681,10 +688,10 @@ void DialogsTest::configDone() {
     QFETCH(int, hitsNeeded);
 
     game::Marno1 state;
-    game::SetDefaults(state);
     MarkUntouchable(state);
     const game::Marno1 before = state;
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
 
     const auto done = [&] {
@@ -736,10 +743,10 @@ void DialogsTest::configRefuses() {
     QFETCH(int, focusBox);
 
     game::Marno1 state;
-    game::SetDefaults(state);
     MarkUntouchable(state);
     const game::Marno1 before = state;
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
     QComboBox* box = Boxes(config)[focusBox - 1];
 
@@ -797,8 +804,8 @@ void DialogsTest::configLeavesOnlyByApplying() {
     QFETCH(QString, way);
 
     game::Marno1 state;
-    game::SetDefaults(state);
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
 
     const auto leave = [&] {
@@ -823,8 +830,8 @@ void DialogsTest::configLeavesOnlyByApplying() {
 // the lists are not filled again.
 void DialogsTest::configReopenKeepsTexts() {
     game::Marno1 state;
-    game::SetDefaults(state);
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
 
     const auto first = [&] {
@@ -850,8 +857,8 @@ void DialogsTest::configReopenKeepsTexts() {
 
 void DialogsTest::configTabOrder() {
     game::Marno1 state;
-    game::SetDefaults(state);
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
 
     const auto walk = [&] {
@@ -897,8 +904,8 @@ void DialogsTest::configListHighlightsTheCount() {
     QFETCH(QString, highlighted);
 
     game::Marno1 state;
-    game::SetDefaults(state);
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
     QComboBox& combo = *config.Combo[box];
 
@@ -928,8 +935,8 @@ void DialogsTest::configListHighlightsTheCount() {
 // that the handler returns and the test goes on to fail instead of hanging.
 void DialogsTest::unexpectedModalFailsAndIsHidden() {
     game::Marno1 state;
-    game::SetDefaults(state);
-    ui::Config config(state);
+    ui::Config config(state.ShipCount);
+    StoreChosenFleets(config, state);
     config.Form_Load();
 
     QStringList reports;

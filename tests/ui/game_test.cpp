@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Whole games through the real windows: the new-game command, shots, result windows, the
 // reveal, the scorecard and the configuration dialog as the main window uses them.
+#include <utility>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
@@ -62,6 +64,38 @@ struct Game : test_support::ProgramFixture {
     explicit Game(SpyRandom* spy)
         : ProgramFixture(std::unique_ptr<platform::RandomSource>(spy)), random(spy) {}
     QString Figure(int type) { return program.scores().hits(type)->text(); }
+    // What tile `index` shows, by the store whose picture it is.
+    QString Showing(int index) const {
+        const qint64 shown = Shown(index);
+        if (shown == Blank())
+            return QStringLiteral("blank");
+        const std::pair<const resources::StoredPicture*, const char*> stores[] = {
+            {&main.aim, "aim"}, {&main.dc, "dc"}, {&main.ms, "ms"},
+            {&main.fr, "fr"},   {&main.cr, "cr"}, {&main.ac, "ac"}};
+        for (const auto& [store, name] : stores)
+            if (shown == store->Picture().cacheKey())
+                return QString::fromLatin1(name);
+        return main.Picture2[index]->Picture().isNull() ? QStringLiteral("water")
+                                                        : QStringLiteral("?");
+    }
+};
+
+// Calls `seen` on every event of one type that reaches the watched object, before it acts on it.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
 };
 
 // 5 hits to win.
@@ -111,6 +145,93 @@ private slots:
         QCOMPARE(g.state.TotalHits, game::Int16(0));
         QCOMPARE(g.state.TypeHits, game::CountArray{});
         QCOMPARE(QApplication::focusWidget(), g.main.Client());
+    }
+
+    // The first new game's effects, in order: the scorecard shown with its first figures, the
+    // title labels hidden, the reset figures written, then the tiles shown. The log is written
+    // after the program has passed each of the main window's messages on.
+    void newGameEffectsInOrder() {
+        Game g;
+        QStringList log;
+        const auto look = [&] {
+            return QStringLiteral("labels %1, tiles %2")
+                .arg(g.main.Label1->isVisible() || g.main.Label2->isVisible() ? "shown" : "hidden")
+                .arg(g.main.Picture2[10]->isVisible() ? "shown" : "hidden");
+        };
+        QObject::connect(&g.main, &MarnoMain::ScoresWanted, &g.main, [&](bool shown) {
+            log << QStringLiteral("scores %1 with \"%2\"; %3")
+                       .arg(shown && g.program.scores().isVisible() ? "shown" : "hidden")
+                       .arg(g.Figure(2))
+                       .arg(look());
+        });
+        QObject::connect(&g.main, &MarnoMain::FigureWritten, &g.main,
+                         [&](int type, const QString& figure) {
+                             log << QStringLiteral("figure %1 \"%2\" %3; %4")
+                                        .arg(type)
+                                        .arg(figure)
+                                        .arg(g.Figure(type) == figure ? "written" : "not written")
+                                        .arg(look());
+                         });
+        EventWatch tileShown(QEvent::Show, [&] { log << QStringLiteral("tile 10 shown"); });
+        g.main.Picture2[10]->installEventFilter(&tileShown);
+        QTest::keyClick(&g.main, Qt::Key_F2);
+        QCOMPARE(log, (QStringList{
+                          "scores shown with \"0\"; labels shown, tiles hidden",
+                          "figure 2 \"0 /  4\" written; labels hidden, tiles hidden",
+                          "figure 3 \"0 /  3\" written; labels hidden, tiles hidden",
+                          "figure 4 \"0 /  2\" written; labels hidden, tiles hidden",
+                          "figure 5 \"0 /  1\" written; labels hidden, tiles hidden",
+                          "tile 10 shown",
+                      }));
+        QCOMPARE(QApplication::focusWidget(), g.main.Client());
+    }
+
+    // A shot's effects, in order: the scorecard's figure, then the piece on the tile, then the
+    // result window, modal and inside the shot, with the fleet still hidden; the reveal once it
+    // has been dismissed, before the shot ends.
+    void shotEffectsInOrder_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("winning hit")
+            << 32
+            << QStringList{"figure 3 \" 1 /  1\" written; tile 32 aim",
+                           "Congratulations, modal; tile 32 fr, tile 109 blank",
+                           "shot over; tile 109 dc"};
+        QTest::newRow("depth charge") << 109
+                                      << QStringList{"Bad luck, modal; tile 109 dc, tile 12 blank",
+                                                     "shot over; tile 12 water"};
+    }
+
+    void shotEffectsInOrder() {
+        QFETCH(int, cell);
+        QFETCH(QStringList, expected);
+        Game g;
+        g.NewGameWith(kSmallFleet, kSmallCounts);
+        for (int hit : {10, 11, 30, 31})
+            g.Click(hit);
+        const int other = cell == 109 ? 12 : 109; // a cell the reveal draws
+        QStringList log;
+        QObject::connect(&g.main, &MarnoMain::FigureWritten, &g.main,
+                         [&](int type, const QString& figure) {
+                             log << QStringLiteral("figure %1 \"%2\" %3; tile %4 %5")
+                                        .arg(type)
+                                        .arg(figure)
+                                        .arg(g.Figure(type) == figure ? "written" : "not written")
+                                        .arg(cell)
+                                        .arg(g.Showing(cell));
+                         });
+        DismissWhenUp([&](QWidget* modal) {
+            log << QStringLiteral("%1, %2; tile %3 %4, tile %5 %6")
+                       .arg(modal->windowTitle())
+                       .arg(QApplication::activeModalWidget() == modal ? "modal" : "not modal")
+                       .arg(cell)
+                       .arg(g.Showing(cell))
+                       .arg(other)
+                       .arg(g.Showing(other));
+        });
+        g.Click(cell);
+        log << QStringLiteral("shot over; tile %1 %2").arg(other).arg(g.Showing(other));
+        QCOMPARE(log, expected);
     }
 
     void newGameInMidGameStartsAfresh() {

@@ -98,6 +98,54 @@ private slots:
         QVERIFY(test_support::DefaultPointer());
     }
 
+    // The main window on its own, with nobody connected but the test: it knows no other window
+    // and tells what they are to show, in the order the game needs; with no window to wait
+    // for, a shot's reveal follows its message at once.
+    void mainWindowTellsWhatTheOthersShow() {
+        game::Marno1 state;
+        platform::SeededRandom draws(3);
+        MarnoMain main(state, [&]() -> platform::RandomSource& { return draws; });
+        main.Form_Load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto tile = [&](int index) {
+            const qint64 shown = main.Picture2[index]->Picture().cacheKey();
+            return shown == main.Picture2[0]->Picture().cacheKey() ? QStringLiteral("blank")
+                   : shown == main.dc.Picture().cacheKey()         ? QStringLiteral("dc")
+                   : shown == main.ms.Picture().cacheKey()         ? QStringLiteral("ms")
+                                                                   : QStringLiteral("other");
+        };
+        QStringList told;
+        connect(&main, &MarnoMain::ScoresWanted, this, [&](bool shown) {
+            told << QStringLiteral("scores %1").arg(shown ? "shown" : "hidden");
+        });
+        connect(&main, &MarnoMain::FigureWritten, this, [&](int type, const QString& figure) {
+            told << QStringLiteral("figure %1 \"%2\"").arg(type).arg(figure);
+        });
+        connect(&main, &MarnoMain::ConfigureRequested, this, [&] { told << "configure"; });
+        connect(&main, &MarnoMain::AboutRequested, this, [&] { told << "about"; });
+        connect(&main, &MarnoMain::GameWon, this, [&] { told << "won"; });
+        connect(&main, &MarnoMain::GameLost, this, [&] {
+            told << QStringLiteral("lost; tile 109 %1, tile 11 %2").arg(tile(109), tile(11));
+        });
+
+        main.MnuNewGame->trigger();
+        state.Board = test_support::BoardFromPicture(test_support::kMinesweeperAndCharge);
+        main.MnuConfig->trigger();
+        main.MnuAbout->trigger();
+        main.MnuScores->trigger();
+        main.MnuScores->trigger();
+        main.ScoresClosed();
+        QVERIFY(!main.MnuScores->isChecked());
+        QTest::mouseClick(main.Picture2[10], Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(main.Picture2[109], Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(told, (QStringList{"scores shown", "figure 2 \"0 /  4\"", "figure 3 \"0 /  3\"",
+                                    "figure 4 \"0 /  2\"", "figure 5 \"0 /  1\"", "configure",
+                                    "about", "scores hidden", "scores shown", "scores hidden",
+                                    "figure 2 \" 0 /  4\"", "lost; tile 109 dc, tile 11 blank"}));
+        QCOMPARE(tile(11), QStringLiteral("ms")); // revealed
+    }
+
     void tilesAreMadeHiddenInOrder() {
         Fixture f;
         for (int i = 1; i <= 9; ++i)

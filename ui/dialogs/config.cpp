@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -71,7 +72,7 @@ public:
 
 } // namespace
 
-Config::Config(game::Marno1& state) : m_state(state) {
+Config::Config(const game::Fleet& fleet) : m_loadFleet(fleet) {
     setObjectName(QStringLiteral("Config"));
     setWindowFlags(platform::FixedWindowFlags(false));
     setWindowTitle(QStringLiteral("Configure Battleships"));
@@ -124,7 +125,7 @@ Config::Config(game::Marno1& state) : m_state(state) {
 void Config::Form_Load() {
     for (int n = 1; n <= 5; ++n)
         Combo[n]->setEditText(
-            QString::fromStdString(platform::NumberToText(m_state.ShipCount[kRows[n - 1].type])));
+            QString::fromStdString(platform::NumberToText(m_loadFleet[kRows[n - 1].type])));
 
     AddItems(*Combo[1], {QStringLiteral("1"), QStringLiteral("2")});
     AddItems(*Combo[2],
@@ -140,13 +141,15 @@ void Config::Command1_Click() {
     const auto typed = [&](int n) {
         return platform::TextToNumber(Combo[n]->currentText().toStdString());
     };
-    const std::optional<game::FleetRefusal> refusal =
-        game::StoreFleet(m_state, {.carriers = typed(1),
-                                   .cruisers = typed(2),
-                                   .frigates = typed(3),
-                                   .minesweepers = typed(4),
-                                   .depthCharges = typed(5)});
+    const std::variant<game::FleetSetting, game::FleetRefusal> read =
+        game::ReadFleet({.carriers = typed(1),
+                         .cruisers = typed(2),
+                         .frigates = typed(3),
+                         .minesweepers = typed(4),
+                         .depthCharges = typed(5)});
+    const auto* refusal = std::get_if<game::FleetRefusal>(&read);
     if (!refusal) {
+        emit FleetChosen(std::get<game::FleetSetting>(read));
         m_leftTexts.clear();
         for (int n = 1; n <= 5; ++n)
             m_leftTexts << Combo[n]->currentText();

@@ -18,11 +18,6 @@
 #include "game/shot.h"
 #include "platform/forms/keyboard.h"
 #include "resources/pictures.h"
-#include "ui/dialogs/about.h"
-#include "ui/dialogs/config.h"
-#include "ui/dialogs/result.h"
-#include "ui/dialogs/scores.h"
-#include "ui/program.h"
 
 namespace ui {
 
@@ -68,7 +63,8 @@ QLabel* AddTitleLabel(QWidget* parent, const QString& name, const QString& text,
 
 } // namespace
 
-MarnoMain::MarnoMain(Program& program) : m_program(program) {
+MarnoMain::MarnoMain(game::Marno1& state, std::function<platform::RandomSource&()> newGameDraws)
+    : m_state(state), m_newGameDraws(std::move(newGameDraws)) {
     // The screen the window will stand on, named before the controls are made: each control asks
     // for its screen's resolution, and a window without one has to search for it every time
     // (0.2 M instructions before the first frame on X11, 0.3 M offscreen).
@@ -193,29 +189,12 @@ void MarnoMain::Form_Load() {
         Picture2.Set(i, tile);
     }
     m_client->installEventFilter(this);
-    game::SetDefaults(m_program.state);
-}
-
-void MarnoMain::Input(std::function<void()> action) {
-    if (m_modalHandlers == 0) {
-        action();
-        return;
-    }
-    m_heldInput.push_back(std::move(action));
+    game::SetDefaults(m_state);
 }
 
 void MarnoMain::ModalHandler(const std::function<void()>& handler) {
     EndAim(); // the window takes the input that would have ended it
-    ++m_modalHandlers;
-    handler();
-    if (--m_modalHandlers > 0)
-        return;
-    // In the order it came; a held shot may itself show a window and hold what follows it.
-    while (!m_heldInput.empty() && m_modalHandlers == 0) {
-        const std::function<void()> action = std::move(m_heldInput.front());
-        m_heldInput.pop_front();
-        action();
-    }
+    m_input.RunModal(handler);
 }
 
 void MarnoMain::closeEvent(QCloseEvent* event) {
@@ -230,14 +209,14 @@ void MarnoMain::MnuExit_Click() {
 
 void MarnoMain::MnuConfig_Click() {
     ModalHandler([this] {
-        m_program.config().exec();
+        emit ConfigureRequested();
         TakeFocusBack();
     });
 }
 
 void MarnoMain::MnuAbout_Click() {
     ModalHandler([this] {
-        m_program.about().exec();
+        emit AboutRequested();
         TakeFocusBack();
     });
 }
@@ -245,7 +224,13 @@ void MarnoMain::MnuAbout_Click() {
 // Runs once the check mark has changed, by a click on the item or by the scorecard's close
 // request; the scorecard follows it, and a scorecard made here to be hidden stays hidden.
 void MarnoMain::MnuScores_Click() {
-    m_program.scores().setVisible(MnuScores->isChecked());
+    emit ScoresWanted(MnuScores->isChecked());
+}
+
+// The check mark follows the scorecard's own close request, so that from the first new game on
+// the scorecard is on screen exactly when the item is checked.
+void MarnoMain::ScoresClosed() {
+    MnuScores->setChecked(false);
 }
 
 void MarnoMain::MnuNewGame_Click() {
@@ -254,10 +239,10 @@ void MarnoMain::MnuNewGame_Click() {
         const platform::Hourglass hourglass;
         // The fleet is placed before anything on screen changes, so that a fleet that does not
         // fit leaves the game on the board as it was.
-        placement = game::NewGame(m_program.state, m_program.NewGameDraws());
+        placement = game::NewGame(m_state, m_newGameDraws());
         if (placement == game::Placement::Placed) {
             if (MnuScores->isChecked())
-                m_program.scores().show();
+                emit ScoresWanted(true);
             Label1->hide();
             Label2->hide();
             DeployFleet();
@@ -285,10 +270,8 @@ void MarnoMain::TakeFocusBack() {
 
 void MarnoMain::DeployFleet() {
     m_scale.Scale(*m_client, 1, 1, 11, 11);
-    const game::Marno1& state = m_program.state;
     for (int t = game::Minesweeper; t <= game::AircraftCarrier; ++t)
-        m_program.scores().SetFigure(t,
-                                     QString::fromStdString(game::ResetFigure(state.ShipCount[t])));
+        emit FigureWritten(t, QString::fromStdString(game::ResetFigure(m_state.ShipCount[t])));
     const QPixmap& blank = Picture2[0]->Picture();
     for (int i = game::kFirstCell; i <= game::kLastCell; ++i) {
         SetTile(i, blank, kNotFired);
@@ -326,7 +309,7 @@ void MarnoMain::Picture2_MouseDown(int index) {
 }
 
 void MarnoMain::StartAim(int cellIndex, int key) {
-    if (game::IsFired(m_program.state.Board[cellIndex]))
+    if (game::IsFired(m_state.Board[cellIndex]))
         return;
     EndAim();
     m_aimed = cellIndex;
@@ -357,20 +340,20 @@ void MarnoMain::DropAim() {
 void MarnoMain::Picture2_MouseUp(int index) {
     if (index == m_aimed)
         DropAim(); // its shot draws it
-    const game::Shot shot = game::FireAt(m_program.state, index);
+    const game::Shot shot = game::FireAt(m_state, index);
     if (!shot.fired)
         return;
     if (shot.ShipHit())
-        m_program.scores().SetFigure(
-            shot.type, QString::fromStdString(
-                           game::HitFigure(shot.sunk, m_program.state.ShipCount[shot.type])));
+        emit FigureWritten(shot.type, QString::fromStdString(game::HitFigure(
+                                          shot.sunk, m_state.ShipCount[shot.type])));
     ShowCell(shot.type, index);
     // The fatal or winning piece is already drawn beneath the result window.
     if (shot.Lost() || shot.won) {
-        QDialog& result =
-            shot.Lost() ? static_cast<QDialog&>(m_program.loser()) : m_program.winner();
-        ModalHandler([this, &result] {
-            result.exec();
+        ModalHandler([this, lost = shot.Lost()] {
+            if (lost)
+                emit GameLost();
+            else
+                emit GameWon();
             RevealFleet();
             TakeFocusBack();
         });
@@ -482,7 +465,7 @@ void MarnoMain::BoardKeyRelease(int key, bool autoRepeat) {
 }
 
 void MarnoMain::RevealFleet() {
-    for (const game::RevealedCell& cell : game::CellsToReveal(m_program.state))
+    for (const game::RevealedCell& cell : game::CellsToReveal(m_state))
         ShowCell(cell.type, cell.cellIndex);
 }
 

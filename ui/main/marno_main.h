@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The main window: the menu bar with every command, the two title labels, the tile pictures and
-// the board of 100 tiles.
+// the board of 100 tiles. It plays the game on the state it is given and tells what the other
+// windows are to show through its signals; it knows none of them.
 #pragma once
 
-#include <deque>
 #include <functional>
+#include <utility>
 
 #include <QMainWindow>
 #include <QPixmap>
 
 #include "game/marno1.h"
 #include "platform/forms/forms.h"
+#include "platform/numbers/random.h"
 #include "resources/pictures.h"
+#include "ui/main/input_queue.h"
 
 class QAction;
 class QLabel;
@@ -19,13 +22,12 @@ class QMenu;
 
 namespace ui {
 
-class Program;
-
 class MarnoMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MarnoMain(Program& program);
+    // Plays on `state`; each new game takes its draws from `newGameDraws`.
+    MarnoMain(game::Marno1& state, std::function<platform::RandomSource&()> newGameDraws);
 
     // Runs once, when the window is first used: creates the tiles, then sets the default fleet.
     void Form_Load();
@@ -48,12 +50,13 @@ public:
     int Cursor() const { return m_cursor; }
     bool CursorShown() const { return m_cursorShown; }
 
-    // Input for the board and the menus runs through here: at once, or, while a handler of this
-    // window is still inside a modal window's exec(), once that handler has finished. Qt hands
-    // the rest of the window system's batch to the windows before exec() returns, so clicks and
-    // keys that came with a dismissal would otherwise run inside the handler: a shot showing the
-    // result window that is still on the stack, a new game before the old game's reveal.
-    void Input(std::function<void()> action);
+    // Input for the board and the menus runs through here: at once, or held while a handler of
+    // this window is inside a modal window (input_queue.h).
+    void Input(std::function<void()> action) { m_input.Input(std::move(action)); }
+
+    // The scorecard's own close request (Escape, the window system's): the check mark of "Show
+    // Scores" clears as a click on the item would clear it.
+    void ScoresClosed();
 
     QMenu* MnuFile = nullptr;
     QAction* MnuNewGame = nullptr;
@@ -87,6 +90,16 @@ public:
 signals:
     // Exit, or a close request: the program is to end at once. main() quits on it.
     void EndRequested();
+    // The scorecard is to be shown or hidden: "Show Scores", and a new game while it is checked.
+    void ScoresWanted(bool shown);
+    // A scorecard figure for ship type 2..5, as a new game and a hit write it, shown or hidden.
+    void FigureWritten(int type, const QString& figure);
+    // The modal windows: each runs inside the handler that emits it, which goes on once the
+    // window has been dismissed, so these need direct connections.
+    void ConfigureRequested();
+    void AboutRequested();
+    void GameLost();
+    void GameWon();
 
 protected:
     // Form_Unload: closing the window ends the program.
@@ -120,18 +133,18 @@ private:
     // Runs a handler that shows a modal window, holding the input that comes meanwhile.
     void ModalHandler(const std::function<void()>& handler);
 
-    Program& m_program;
+    game::Marno1& m_state;
+    std::function<platform::RandomSource&()> m_newGameDraws;
     QWidget* m_client = nullptr;
     platform::ScaleMode m_scale;
     bool m_boardShown = false; // from the first new game on
     int m_cursor = game::kFirstCell;
     bool m_cursorShown = false;
-    int m_aimed = 0;         // the aimed tile, 0 for none
-    int m_fireKey = 0;       // the key whose release fires at it, 0 for the mouse or none
-    QPixmap m_unaimed;       // what that tile showed before
-    int m_pressingKey = 0;   // the fire key whose press is under way
-    int m_modalHandlers = 0; // handlers of this window inside a modal window
-    std::deque<std::function<void()>> m_heldInput;
+    int m_aimed = 0;       // the aimed tile, 0 for none
+    int m_fireKey = 0;     // the key whose release fires at it, 0 for the mouse or none
+    QPixmap m_unaimed;     // what that tile showed before
+    int m_pressingKey = 0; // the fire key whose press is under way
+    InputQueue m_input;
 };
 
 } // namespace ui
