@@ -252,23 +252,23 @@ private:
     }
 };
 
-QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) {
-    if (object == qApp && className == QLatin1String("QApplication"))
+} // namespace
+
+QAccessibleInterface* ScreenReaderInterface(const QString&, QObject* object) {
+    if (object == qApp)
         return new ApplicationAccessible;
-    if (className == QLatin1String("platform::PictureBox"))
-        return new PictureBoxAccessible(static_cast<PictureBox*>(object));
-    if (className == QLatin1String("QPushButton"))
-        return new ButtonAccessible(static_cast<QPushButton*>(object));
-    if (className == QLatin1String("QAction"))
-        if (QWidget* owner = MenuItemAccessible::OwnerOf(static_cast<QAction*>(object)))
-            return new MenuItemAccessible(static_cast<QAction*>(object), owner);
+    if (auto* box = qobject_cast<PictureBox*>(object))
+        return new PictureBoxAccessible(box);
+    if (auto* button = qobject_cast<QPushButton*>(object))
+        return new ButtonAccessible(button);
+    if (auto* action = qobject_cast<QAction*>(object))
+        if (QWidget* owner = MenuItemAccessible::OwnerOf(action))
+            return new MenuItemAccessible(action, owner);
     return nullptr;
 }
 
-} // namespace
-
 void InstallScreenReaderInterfaces() {
-    QAccessible::installFactory(MakeAccessible);
+    QAccessible::installFactory(ScreenReaderInterface);
 }
 
 } // namespace platform

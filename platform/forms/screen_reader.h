@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include <QAccessibleInterface>
+#include <QObject>
+#include <QString>
 #include <QWidget>
 
 namespace platform {
@@ -16,6 +19,10 @@ namespace platform {
 // the call waiting. Refused again if that has changed by then.
 void ScreenReaderAction(QWidget& target, std::function<void()> act);
 
+// Our interface for `object`, or none where Qt's own is the one. Qt asks with each class name up
+// the object's hierarchy, the most derived first; the answer goes by the object's type, so that a
+// class derived from one of ours, or one renamed, keeps its interface.
+QAccessibleInterface* ScreenReaderInterface(const QString& className, QObject* object);
 // Makes Qt ask for the interfaces here first; called by SetUpForms.
 void InstallScreenReaderInterfaces();
 
