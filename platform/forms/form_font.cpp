@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/form_font.h"
 
-#include <QApplication>
 #include <QFontDatabase>
+
+#include "platform/system/system.h"
 
 namespace platform {
 
@@ -15,18 +16,7 @@ constexpr double kUnhintedPoints = 12;
 // before any window is made, and a font asked for before it is the same.
 const QString& FormFamily() {
     static const QString family = [] {
-#ifdef Q_OS_WASM
-        // A browser offers Qt no fonts of its own; the page brings the substitute that Linux has
-        // (Debian's fonts-liberation2), so that the windows' texts take the same room. Only the
-        // bold face: every text of the windows is set in it.
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
-        // The texts the windows leave to the platform (the opened menus) in the face and size that
-        // Debian's desktop gives them ("Sans Serif", 9 points: DejaVu Sans, which Qt for the
-        // browser carries), not in its own default of Vera at 12 points.
-        QFont platformFont(QStringLiteral("DejaVu Sans"), 9);
-        platformFont.setHintingPreference(QFont::PreferVerticalHinting);
-        QApplication::setFont(platformFont);
-#endif
+        InstallPlatformFonts();
         QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
         // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on
         // every new size before it tries the substitute; naming the substitute at once spares that
@@ -58,10 +48,8 @@ QFont FormFont(double points, bool bold) {
     // for the two title sizes).
     if (points >= kUnhintedPoints)
         font.setHintingPreference(QFont::PreferNoHinting);
-#ifdef Q_OS_WASM
-    else // as Debian's fontconfig hints by default ("slight"); a browser has no fontconfig
-        font.setHintingPreference(QFont::PreferVerticalHinting);
-#endif
+    else if (const auto hinting = SmallTextHinting())
+        font.setHintingPreference(*hinting);
     return font;
 }
 

@@ -10,6 +10,7 @@
 #include <qpa/qplatformwindow.h>
 
 #include "platform/forms/twips.h"
+#include "platform/system/system.h"
 
 namespace platform {
 
@@ -89,26 +90,6 @@ private:
     QRect m_stated;
 };
 
-#ifdef Q_OS_WASM
-// In a browser Qt shows every window that is not a dialog full screen (show() asks the platform
-// for the state to show it in); the fixed windows keep their places and sizes there as well.
-class NeverFullScreen : public QObject {
-public:
-    explicit NeverFullScreen(QWidget& window) : QObject(&window) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto& window = static_cast<QWidget&>(*watched);
-        if (event->type() == QEvent::WindowStateChange &&
-            window.windowState().testFlag(Qt::WindowFullScreen))
-            window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
-        return false;
-    }
-};
-#endif
-
 } // namespace
 
 void PlaceWindow(QWidget& window, const QRect& geometry) {
@@ -116,9 +97,7 @@ void PlaceWindow(QWidget& window, const QRect& geometry) {
     // A top-level widget's geometry is its client area; the frame goes around it.
     window.setGeometry(geometry);
     new FirstShowPlacement(window, geometry);
-#ifdef Q_OS_WASM
-    new NeverFullScreen(window);
-#endif
+    KeepFixedWindow(window);
 }
 
 QRect KeptInside(QRect rect, const QRect& area) {
