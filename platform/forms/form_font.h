@@ -7,8 +7,11 @@
 
 namespace platform {
 
-// Sets up the face's substitute; called by SetUpForms.
+// Resolves the face now (the platform's fonts, the substitute) rather than at the first window's
+// first font; called by SetUpForms.
 void InstallFormFont();
+// The windows' face at a size; the face is resolved on the first call, whether SetUpForms has
+// run or not (a QGuiApplication must exist, as for any font).
 QFont FormFont(double points = 8.25, bool bold = true);
 
 } // namespace platform
