@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -93,15 +94,18 @@ double TextToNumber(std::string_view text) {
     // the sign is ours, since it takes no '+'.
     const char* first = packed.data() + start;
     double value = 0.0;
-#ifdef __cpp_lib_to_chars
+#ifdef BATTLESHIPS_HAVE_DOUBLE_FROM_CHARS
     const auto [ptr, error] = std::from_chars(first, packed.data() + end, value);
     (void)ptr;
     const bool outOfRange = error == std::errc::result_out_of_range;
 #else
-    // The browser build's C++ library (emscripten's libc++ 14) has no from_chars for double.
-    // Its C library's strtod (musl's) rounds correctly too and always reads a '.', whatever the
-    // locale; the text is the grammar's, checked above, so strtod reads all of it.
-    const std::string number(first, end - start);
+    // A C++ library without from_chars for double (emscripten's libc++ 14, the browser build's).
+    // The C library's strtod rounds correctly too; it reads the locale's decimal point (musl's is
+    // always '.'), which takes the place of the grammar's. The text is the grammar's, checked
+    // above, so strtod reads all of it.
+    std::string number(first, end - start);
+    if (const std::size_t point = number.find('.'); point != std::string::npos)
+        number.replace(point, 1, std::localeconv()->decimal_point);
     errno = 0;
     const double read = std::strtod(number.c_str(), nullptr);
     const bool outOfRange = errno == ERANGE;

@@ -11,6 +11,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/numbers/numbers.h"
+#include "platform/system/system.h"
 #include "resources/pictures.h"
 
 namespace ui {
@@ -175,21 +176,8 @@ void Config::Command1_Click() {
         Combo[n]->setFocus(Qt::OtherFocusReason);
         Combo[n]->lineEdit()->selectAll();
     };
-#ifdef Q_OS_WASM
-    // In a browser a modal window's exec() waits by suspending the program (asyncify), and only
-    // one exec() can be suspended at a time. The click arrives while this dialog's exec() is
-    // suspended, so the box's exec() runs from the dialog's own loop, once that has resumed.
-    // Nobody hands the keyboard back to the dialog after the box there: it takes it itself.
-    QMetaObject::invokeMethod(
-        this,
-        [this, refuse] {
-            refuse();
-            activateWindow();
-        },
-        Qt::QueuedConnection);
-#else
-    refuse();
-#endif
+    // The box opens from within the dialog's own modal loop.
+    platform::OpenFromModal(*this, refuse);
 }
 
 // The dialog cannot be left without applying: Escape and the close box (which Qt routes here)

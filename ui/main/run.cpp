@@ -9,12 +9,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#ifdef Q_OS_WASM
-#include <emscripten.h>
-#endif
-
 #include "platform/desktop/window_system.h"
 #include "platform/forms/forms.h"
+#include "platform/system/system.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
 
@@ -68,18 +65,7 @@ int Run(int argc, char* argv[], const std::function<void(MarnoMain&)>& beforeSho
 
     Program program;
     MarnoMain& window = program.marnoMain();
-#ifdef Q_OS_WASM
-    // In a browser exec() below hands control to the page and never returns, and a page cannot
-    // close itself: the end stops the program, and the page says that the game has ended. The
-    // exit unwinds the stack by a JavaScript exception: from a callback of the browser's own,
-    // emscripten takes it as the exit it is; from the middle of Qt's event handling it would
-    // reach the page as an error.
-    QObject::connect(&window, &MarnoMain::EndRequested, &app, [] {
-        emscripten_async_call([](void*) { emscripten_force_exit(0); }, nullptr, 0);
-    });
-#else
-    QObject::connect(&window, &MarnoMain::EndRequested, &app, &QCoreApplication::quit);
-#endif
+    QObject::connect(&window, &MarnoMain::EndRequested, &app, &platform::EndProgram);
     if (beforeShow)
         beforeShow(window);
     window.show();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Linux and the other Unix desktops: X11 (through libxcb, as Qt's plugin) or Wayland.
 #include "platform/desktop/window_system.h"
 
 #include <algorithm>
@@ -8,18 +9,12 @@
 #include <optional>
 #include <string_view>
 
-// Emscripten counts as Unix, but a page has neither X11 nor Wayland.
-#if defined(__unix__) && !defined(__APPLE__) && !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#define BATTLESHIPS_X11_OR_WAYLAND 1
-#endif
+#include <xcb/xcb.h>
 
 namespace platform {
-
-#ifdef BATTLESHIPS_X11_OR_WAYLAND
 
 namespace {
 
@@ -73,22 +68,11 @@ NamedPlatforms PlatformsNamed(int argc, char* argv[]) {
 }
 
 // Asked through libxcb, as Qt's X11 plugin will connect: the server must accept the client, not
-// only listen. The library stays loaded for the plugin.
+// only listen.
 bool XServerAnswers(const std::string& display) {
-    struct Connection;
-    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!xcb)
-        return false; // then Qt's X11 plugin cannot run either
-    const auto connect =
-        reinterpret_cast<Connection* (*)(const char*, int*)>(dlsym(xcb, "xcb_connect"));
-    const auto hasError =
-        reinterpret_cast<int (*)(Connection*)>(dlsym(xcb, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<void (*)(Connection*)>(dlsym(xcb, "xcb_disconnect"));
-    if (!connect || !hasError || !disconnect)
-        return false;
-    Connection* connection = connect(display.c_str(), nullptr);
-    const bool answers = hasError(connection) == 0;
-    disconnect(connection); // also takes the error object that a failed connect returns
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection); // also takes the error object that a failed connect returns
     return answers;
 }
 
@@ -200,13 +184,5 @@ std::optional<std::string> ChooseWindowSystem(int argc, char* argv[]) {
                             : "no Wayland compositor answers at WAYLAND_DISPLAY=" + wayland;
     return line;
 }
-
-#else
-
-std::optional<std::string> ChooseWindowSystem(int, char*[]) {
-    return std::nullopt;
-}
-
-#endif
 
 } // namespace platform

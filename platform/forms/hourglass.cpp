@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "platform/forms/hourglass.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace platform {
+
+Hourglass::Hourglass() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Hourglass::~Hourglass() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace platform
