@@ -12,8 +12,10 @@ Debian's policy lets a build assume). Files the build made itself are left out; 
 only the tests read at run time (the fonts, the locale definitions), which no dependency file
 records.
 
-Usage: check_build_depends.py SOURCE_DIR
+Usage: check_build_depends.py [--drop PACKAGE] SOURCE_DIR
   SOURCE_DIR  the unpacked source package that was built (with debian/control and obj-*/)
+  --drop      the check of the check: with PACKAGE taken out of the Build-Depends, the build
+              must be found to use it; exit 0 if it is, 1 if the check would miss the drop
 """
 
 import re
@@ -56,9 +58,9 @@ def build_depends(control):
 
 def installed_packages():
     """name -> (essential, depends) of every installed package, and virtual name -> providers."""
+    fields = ("db:Status-Abbrev", "Package", "Essential", "Provides", "Depends", "Pre-Depends")
     out = subprocess.run(
-        ["dpkg-query", "-W", "-f",
-         "${db:Status-Abbrev}\t${Package}\t${Essential}\t${Provides}\t${Depends}\t${Pre-Depends}\n"],
+        ["dpkg-query", "-W", "-f", "\t".join(f"${{{f}}}" for f in fields) + "\n"],
         check=True, capture_output=True, text=True).stdout
     packages, providers = {}, {}
     for line in out.splitlines():
@@ -147,7 +149,7 @@ def owners(paths):
         return found
 
     paths = sorted(paths)
-    found = {p: o for p, o in ask(paths).items()}
+    found = ask(paths)
     for path in [p for p in paths if p not in found]:
         others = {str(Path(path).resolve())}
         others |= {re.sub(r"^/usr/", "/", o) for o in others} | {"/usr" + o for o in others}
@@ -159,14 +161,22 @@ def owners(paths):
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+    args = sys.argv[1:]
+    drop = None
+    if args[:1] == ["--drop"] and len(args) == 3:
+        drop, args = args[1], args[2:]
+    if len(args) != 1 or args[0].startswith("-"):
         sys.exit(__doc__)
-    source = Path(sys.argv[1]).resolve()
+    source = Path(args[0]).resolve()
     builds = sorted(source.glob("obj-*"))
     if len(builds) != 1 or not (builds[0] / "CMakeCache.txt").is_file():
         fail(f"no build tree (obj-*/CMakeCache.txt) in {source}")
     control = source / "debian" / "control"
     declared = build_depends(control)
+    if drop:
+        if drop not in declared:
+            fail(f"{drop} is not among the Build-Depends of {control}")
+        declared.discard(drop)
     packages, providers = installed_packages()
     essential = {name for name, (is_essential, _) in packages.items() if is_essential}
     allowed = closure(declared | essential | {"build-essential"}, packages, providers)
@@ -184,6 +194,13 @@ def main():
         if not names & allowed:
             for name in names:
                 missing.setdefault(name, []).append(path)
+    if drop:
+        if drop in missing:
+            print(f"check_build_depends: without {drop} in the Build-Depends, the build is found "
+                  f"to use {len(missing[drop])} of its files, such as {sorted(missing[drop])[0]}")
+            return
+        fail(f"without {drop} in the Build-Depends nothing is found missing: this check would "
+             "not notice the drop")
     print(f"check_build_depends: {len(files)} files of {len(used)} packages used "
           f"({', '.join(sorted(used))})")
     if unowned:
