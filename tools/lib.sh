@@ -39,11 +39,13 @@ list_packages() {
 }
 
 # missing_packages LIST...: the packages of the lists that dpkg does not have installed, one a
-# line.
+# line. (Not `dpkg -s | grep -q`: grep ends at its match, dpkg then dies of SIGPIPE where its
+# output is long, and under pipefail an installed package would count as missing.)
 missing_packages() {
-  local p
+  local p status
   list_packages "$@" | while read -r p; do
-    dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' || echo "$p"
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null) || status=
+    [ "$status" = installed ] || echo "$p"
   done
 }
 
