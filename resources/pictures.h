@@ -14,8 +14,7 @@ QImage PictureImage(const QString& name);
 QPixmap Picture(const QString& name);
 
 // One of the pictures, decoded when it is first asked for and kept from then on, so that start-up
-// decodes none that it does not draw (the main window's six: 1.8 M instructions before its first
-// frame).
+// decodes none that it does not draw (the main window's six; bench/README.md has the saving).
 class StoredPicture {
 public:
     explicit StoredPicture(const char* name) : m_name(name) {}

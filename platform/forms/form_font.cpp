@@ -20,9 +20,9 @@ const QString& FormFamily() {
         QFont::insertSubstitution(kFormFace, QStringLiteral("Liberation Sans"));
         // Asking for a face that is not installed makes Qt search fontconfig's fallbacks for it on
         // every new size before it tries the substitute; naming the substitute at once spares that
-        // (2.7 M instructions before the first frame). The installed families themselves, not
-        // hasFamily(), which also counts fontconfig's aliases (an alias is some other face) and
-        // whose alias lookup costs 0.8 M more.
+        // before the first frame. The installed families themselves, not hasFamily(), which also
+        // counts fontconfig's aliases (an alias is some other face) and whose alias lookup costs
+        // more (bench/README.md has both savings).
         return QFontDatabase::families().contains(kFormFace, Qt::CaseInsensitive)
                    ? kFormFace
                    : QFont::substitute(kFormFace);
@@ -41,11 +41,11 @@ QFont FormFont(double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     // The windows' texts are plain Latin, set as the form face always set them, without kerning
-    // or ligatures; that also spares the shaper's start-up (1.2 M instructions).
+    // or ligatures; that also spares the shaper's start-up (bench/README.md).
     font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     // Hinting keeps small text crisp; from 12 points up it shows no difference, and each hinted
-    // size costs a run of the font's hinting program before its first glyph (0.9 M instructions
-    // for the two title sizes).
+    // size costs a run of the font's hinting program before its first glyph (for the two title
+    // sizes; bench/README.md).
     if (points >= kUnhintedPoints)
         font.setHintingPreference(QFont::PreferNoHinting);
     else if (const auto hinting = SmallTextHinting())

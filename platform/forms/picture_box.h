@@ -24,7 +24,7 @@ public:
     // Assigning another box's picture makes both show the same image.
     void SetPicture(const QPixmap& picture);
     // A picture that is loaded when it is first needed, so that a box that is never drawn costs
-    // no decoding (for the hidden template tile, 0.3 M instructions before the first frame).
+    // no decoding (the hidden template tile's, before the first frame; bench/README.md).
     void SetPicture(std::function<QPixmap()> load);
     const QPixmap& Picture() const;
     void SetBackColor(const QColor& color);
@@ -36,8 +36,8 @@ public:
     std::function<void(int index)> MouseDown;
     std::function<void(int index)> MouseUp;
     // The name screen readers read where none is set, made from the index when one asks, so that
-    // a hundred boxes cost no strings until a screen reader looks at them (0.7 M instructions
-    // before the first frame).
+    // a hundred boxes cost no strings until a screen reader looks at them (bench/README.md has
+    // what that saves before the first frame).
     QString (*AccessibleNameOf)(int index) = nullptr;
 
     static constexpr int kBorder = 1;

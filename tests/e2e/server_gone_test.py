@@ -12,7 +12,7 @@ Usage: server_gone_test.py PATH_TO_BATTLESHIPS
 
 import signal
 
-from e2e_support import Board, Failure, check, log, run_test, tile_centre
+from e2e_support import FIRED_LOOKS, Board, Failure, check, log, run_test, tile_centre
 from e2e_test import new_game
 
 # What the program prints where it ends as it should: Qt's own line about the connection.
@@ -30,9 +30,15 @@ def run(session, program):
     # One tile fired, another held at aim: a game in the middle.
     x, y = tile_centre(44)
     session.xdotool("mousemove", str(x), str(y), "click", "1")
-    shot = session.wait_for_screen("the tile fired at uncovered",
-                                   lambda s: board.look(s, 44) not in ("blank", "aim"))
-    if board.look(shot, 44) == "dc":  # the random fleet put its depth charge there
+
+    def landed():
+        # Where the random fleet put its depth charge there, "Bad luck" may cover the tile.
+        if session.windows("^Bad luck$"):
+            return "dc"
+        look = board.look(session.screenshot(), 44)
+        return look if look in FIRED_LOOKS else None
+
+    if session.wait_for("the tile fired at uncovered", landed) == "dc":
         result = session.wait_for_window("^Bad luck$")
         session.focus(result)
         session.xdotool("key", "alt+n")

@@ -180,8 +180,8 @@ void Config::Command1_Click() {
     platform::OpenFromModal(*this, refuse);
 }
 
-// The dialog cannot be left without applying: Escape and the close box (which Qt routes here)
-// act as "&Done".
+// The dialog cannot be left without applying: Escape and a close request (the window has no
+// close box, but a desktop may ask it to close; Qt routes both here) act as "&Done".
 void Config::reject() {
     Command1_Click();
 }

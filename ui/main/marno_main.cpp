@@ -67,7 +67,7 @@ MarnoMain::MarnoMain(game::Marno1& state, std::function<platform::RandomSource&(
     : m_state(state), m_newGameDraws(std::move(newGameDraws)) {
     // The screen the window will stand on, named before the controls are made: each control asks
     // for its screen's resolution, and a window without one has to search for it every time
-    // (0.2 M instructions before the first frame on X11, 0.3 M offscreen).
+    // (bench/README.md has what that costs before the first frame).
     if (QScreen* screen = QGuiApplication::screenAt(ClientRect().center()))
         setScreen(screen);
     setWindowTitle(QStringLiteral("Battleships Dravel"));
@@ -173,7 +173,7 @@ void MarnoMain::Form_Load() {
         tile->setGeometry(templateTile.geometry());
         tile->SetBackColor(templateTile.BackColor());
         // The template's picture, taken when the tile is first drawn (a new game draws them), so
-        // that the blank picture is not decoded before the first frame (0.3 M instructions).
+        // that the blank picture is not decoded before the first frame (bench/README.md).
         tile->SetPicture([&templateTile] { return templateTile.Picture(); });
         tile->hide();
         tile->AccessibleNameOf = TileName;
