@@ -26,6 +26,9 @@ std::unique_ptr<MarnoMain> Program::MakeMarnoMain() {
                      [this](bool shown) { scores().setVisible(shown); });
     QObject::connect(main, &MarnoMain::FigureWritten, main,
                      [this](int type, const QString& figure) { scores().SetFigure(type, figure); });
+    main->ScorecardRow = [this](int type) {
+        return scores.Loaded() ? scores().hits(type)->accessibleName() : QString();
+    };
     // A modal window runs inside the handler that asks for it: a queued connection would let the
     // handler go on (the reveal, the focus) before the window has even been shown.
     QObject::connect(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/forms.h"
 
+#include "platform/forms/box_panel.h"
 #include "platform/forms/keyboard.h"
 
 namespace platform {
@@ -8,6 +9,7 @@ namespace platform {
 void SetUpForms() {
     InstallFormFont();
     InstallScreenReaderInterfaces();
+    InstallScreenReaderEvents();
     KeyboardGate::Instance().Install();
 }
 

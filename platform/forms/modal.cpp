@@ -2,6 +2,7 @@
 #include "platform/forms/modal.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "platform/forms/form_font.h"
 
@@ -9,9 +10,14 @@ namespace platform {
 
 void ShowMessage(QMessageBox::Icon icon, QWidget* parent, const QString& title,
                  const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.setFont(FormFont());
-    box.exec();
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setFont(FormFont());
+    box->exec();
+    // Qt's screen-reader bridge holds a copy of each key event the box received until the screen
+    // reader has answered for it (within 100 ms), and hands it to the box then; a box already
+    // gone would leave the copy undelivered and never freed.
+    box->hide();
+    QTimer::singleShot(std::chrono::seconds(1), box, &QObject::deleteLater);
 }
 
 bool BlockedByModal(const QWidget& widget) {

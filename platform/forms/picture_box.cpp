@@ -44,10 +44,6 @@ void PictureBox::SetFocusFrame(bool shown) {
         return;
     m_focusFrame = shown;
     update();
-    if (shown) { // a screen reader follows the keyboard cursor
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
     QAccessible::State changed;
     changed.focused = true;
     QAccessibleStateChangeEvent event(this, changed);

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 
+#include "platform/forms/box_panel.h"
 #include "platform/forms/modal.h"
 #include "platform/forms/picture_box.h"
 
@@ -34,7 +35,8 @@ void ScreenReaderAction(QWidget& target, std::function<void()> act) {
 namespace {
 
 // Screen readers see a picture box as a button: it is pressed to act. The box with the keyboard
-// cursor's frame is the focused one, and "press" does what a click does.
+// cursor's frame is the focused one, and so is the current box of a focused BoxPanel; "press"
+// does what a click does.
 class PictureBoxAccessible : public QAccessibleWidget {
 public:
     explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
@@ -42,7 +44,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.focusable = true;
-        state.focused = Box()->FocusFrame();
+        state.focused = Box()->FocusFrame() || BoxPanel::HasScreenReaderFocus(*Box());
         return state;
     }
     QString text(QAccessible::Text t) const override {
@@ -104,9 +106,11 @@ public:
     void doAction(const QString& action) override {
         if (!Button()->isEnabled())
             return;
+        // At once: an animated click would act a moment later, unchecked, on whatever the
+        // window shows by then.
         ScreenReaderAction(*Button(), [button = Button(), action] {
             if (action == pressAction())
-                button->animateClick();
+                button->click();
             else if (action == setFocusAction())
                 button->setFocus(Qt::OtherFocusReason);
         });
@@ -257,6 +261,8 @@ private:
 QAccessibleInterface* ScreenReaderInterface(const QString&, QObject* object) {
     if (object == qApp)
         return new ApplicationAccessible;
+    if (auto* panel = qobject_cast<BoxPanel*>(object))
+        return MakeBoxPanelAccessible(panel);
     if (auto* box = qobject_cast<PictureBox*>(object))
         return new PictureBoxAccessible(box);
     if (auto* button = qobject_cast<QPushButton*>(object))

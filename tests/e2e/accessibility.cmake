@@ -18,3 +18,11 @@ add_test(NAME keyboard_game_test
                  $<TARGET_FILE:battleships>)
 # Each script stops itself after 150 s and cleans up; these are the last resort.
 set_tests_properties(accessibility_test keyboard_game_test PROPERTIES TIMEOUT 180 LABELS e2e)
+
+# The game played through Orca, judged by what it says. Orca and speech-dispatcher are Debian
+# packages; where they are missing the test says so and is skipped.
+add_test(NAME orca_test
+         COMMAND ${BATTLESHIPS_DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/orca_test.py
+                 $<TARGET_FILE:battleships>)
+# The script stops itself after 240 s and cleans up; this is the last resort.
+set_tests_properties(orca_test PROPERTIES TIMEOUT 270 LABELS e2e SKIP_RETURN_CODE 77)

@@ -5,15 +5,16 @@
 Starts a private Xvfb server, a private D-Bus session bus and the AT-SPI bus on it
 (at-spi-bus-launcher; the registry daemon is started by that bus on demand), then the program
 with Qt's AT-SPI bridge forced on. Checks the tiles' names, descriptions and positions, the
-scorecard's names, the result windows and the configuration dialog, and that every change of
-a tile's description is announced by exactly one object:property-change:accessible-description
-event. Two games are played: one with the default fleet, ended by whichever result comes, by
-clicking each tile where AT-SPI says it is; one without depth charges, which can only be won,
-through each tile's "Press" action, which must be answered at once, also when the shot ends
-the game. Between them, the menu items and buttons that open modal windows must be answered
-before their windows, and a hidden or blocked window must take no action; a random run (its
-seed from ACCESSIBILITY_SEED) mixes such actions with tile presses and Space held under the
-server's auto-repeat.
+scorecard's names, the result windows and the configuration dialog, and that every change of a
+tile's description is announced by exactly one object:property-change:accessible-description
+event, which carries the new text. Two games are played: one with the default fleet, ended by
+whichever result comes, by clicking each tile where AT-SPI says it is; one without depth
+charges, which can only be won, through each tile's "Press" action, which must be answered at
+once, also when the shot ends the game. Between them, the menu items and buttons that open
+modal windows must be answered before their windows, and a hidden or blocked window must take
+no action; a random run (its seed from ACCESSIBILITY_SEED) mixes such actions with tile presses
+and Space held under the server's auto-repeat. A close request ends the program with status
+0, under the sanitizers with nothing leaked.
 
 Needs the Debian interpreter (python3-pyatspi lives there), not a virtual environment's.
 Usage: accessibility_test.py PATH_TO_BATTLESHIPS
@@ -45,6 +46,9 @@ RESULTS = {
 CONFIG_ROWS = [("Aircraft Carriers", " 1"), ("Cruisers", " 2"), ("Frigates", " 3"),
                ("Minesweepers", " 4"), ("Depth Charges", " 1")]
 
+# The shot that sinks a ship is described with the scorecard's row that counts it.
+SUNK = ". Sunk: "
+
 PRESS = "Press"
 # A screen reader gives up on a call after about a second.
 ANSWER_SECONDS = 1.0
@@ -56,6 +60,11 @@ NAME_EVENT = "object:property-change:accessible-name"
 def number_text(n):
     """A count as the program writes it: a blank where a minus sign would go."""
     return f" {n}" if n >= 0 else str(n)
+
+
+def content(description):
+    """What a fired tile's description says it held, without the sinking's row."""
+    return description.split(SUNK, 1)[0]
 
 
 def tile_name(cell):
@@ -458,7 +467,8 @@ class Checks:
             self.session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
         description = self.bus.wait_for(f"{tile.name} to be described as fired at",
                                         lambda: tile.description != NOT_FIRED and tile.description)
-        check(description in CONTENTS, f"{tile.name} is described as '{description}' when fired")
+        check(content(description) in CONTENTS,
+              f"{tile.name} is described as '{description}' when fired")
         self.bus.wait_for(f"a description-changed event from {tile.name}",
                           lambda: self.bus.events_of(DESCRIPTION_EVENT, tile.name))
         return description
@@ -484,11 +494,23 @@ class Checks:
         hits = {}
         fired = {}
         for cell in CELLS:
-            description = self.fire(cell, press)
-            fired[cell] = description
+            described = self.fire(cell, press)
+            description = content(described)
+            fired[cell] = described
             if description in SHIPS:
                 hits[description] = hits.get(description, 0) + 1
-                row = SHIPS[description][0]
+                row, size = SHIPS[description]
+                # The hit that completes a ship's worth says so, with the scorecard's new row.
+                sinks = hits[description] % size == 0
+                sunk = described[len(description) + len(SUNK):] if SUNK in described else None
+                if sinks:
+                    figure = (f"{number_text(hits[description] // size)} / "
+                              f"{number_text(fleet[description])}")
+                    check(sunk == f"{row} {figure}",
+                          f"{tile_name(cell)} sank a {description} and is described as "
+                          f"{described!r}")
+                else:
+                    check(sunk is None, f"{tile_name(cell)} is described as {described!r}")
                 # The figure's new name is announced; the event's source is read when it comes.
                 self.bus.wait_for(f"a name-changed event from the scorecard's {row} figure",
                                   lambda: [e for e in self.bus.events_of(NAME_EVENT)
@@ -508,10 +530,13 @@ class Checks:
         dialog = self.window_named(name)
         check(dialog.getRoleName() == "dialog" and "showing" in states(dialog),
               f"'{name}' over AT-SPI: {dialog.getRoleName()}, {sorted(states(dialog))}")
-        check(dialog.description == RESULTS[name],
-              f"'{name}' is described as {dialog.description!r}, expected {RESULTS[name]!r}")
+        # Its text is its label's, which a screen reader reads with the window; a description
+        # saying the same would be read twice.
+        labels = [a.name for a in find_all(dialog, lambda a: a.getRoleName() == "label")]
+        check(dialog.description == "" and labels == [RESULTS[name]],
+              f"'{name}' is described as {dialog.description!r}, its labels: {labels}")
         log(f"ok - {game}: '{name}' after {len(fired)} shots ({sum(hits.values())} hits), "
-            f"described as '{dialog.description}'")
+            f"its text '{labels[0]}' in its label alone")
         return result, name, fired
 
     def dismiss_and_check_reveal(self, game, result, name, fired, fleet):
@@ -524,7 +549,7 @@ class Checks:
         descriptions = {cell: t.description for cell, (t, _, _) in self.tiles.items()}
         changed = [tile_name(c) for c, d in fired.items() if descriptions[c] != d]
         check(not changed, f"{game}: fired tiles described differently after the reveal: {changed}")
-        counts = {d: sum(1 for v in descriptions.values() if v == d) for d in CONTENTS}
+        counts = {d: sum(1 for v in descriptions.values() if content(v) == d) for d in CONTENTS}
         expected = {k: fleet[k] * SHIPS[k][1] for k in SHIPS}
         expected["depth charge"] = fleet["depth charge"]
         expected["water"] = 100 - sum(expected.values())
@@ -547,6 +572,8 @@ class Checks:
         # Other objects' events (a result window's, when it is made) concern no tile.
         others = sorted(set(per_tile) - set(map(tile_name, CELLS)), key=str)
         data = sorted({e[3] for e in events})
+        # The new text itself, which a screen reader says; Qt 6.4's bridge sends the object.
+        check(data == ["str"], f"{game}: the description events carry {data}, not the text")
         log(f"ok - {game}: exactly one {DESCRIPTION_EVENT} event from each of the 100 tiles "
             f"(their data: {', '.join(data)}; also from: {others or 'nothing else'})")
 
@@ -598,6 +625,22 @@ def run(session, program):
     checks.dismiss_and_check_reveal("game 2", result, name, fired, fleet)
     checks.check_description_events("game 2")
     gate.random_run(int(os.environ.get("ACCESSIBILITY_SEED") or 20261218), 40)
+
+    # A close request ends the program with status 0. Under the sanitizers the leak check runs
+    # there: the message boxes the gate's run dismissed with Return, while the bridge held copies
+    # of their key events, must have left nothing behind. (The request comes by no key: a copy
+    # still waiting for its answer when the program ends is Qt's to lose.)
+    for window in session.windows(RESULT_NAMES):
+        session.focus(window)
+        session.xdotool("key", "Return")
+    session.wait_until_gone(RESULT_NAMES)
+    time.sleep(0.5)
+    session.close_request(checks.window)
+    code = session.wait_for_end()
+    output = session.program_output()
+    check(code == 0 and "Sanitizer" not in output,
+          f"a close request: exit status {code}; the program's output:\n{output[-4000:]}")
+    log("ok - a close request ends the program with status 0, nothing reported")
 
 
 if __name__ == "__main__":

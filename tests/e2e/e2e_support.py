@@ -467,6 +467,27 @@ class Session(Watching):
             self._xlib = display.Display(self.display)
         return self._xlib
 
+    def close_request(self, window):
+        """Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW),
+        with no key or click that the program could still be handling when it ends."""
+        from Xlib import X
+        from Xlib.protocol import event
+
+        connection = self.xlib()
+        target = connection.create_resource_object("window", window)
+        message = event.ClientMessage(
+            window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
+            data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        target.send_event(message, event_mask=X.NoEventMask)
+        connection.flush()
+
+    def wait_for_end(self, timeout=60):
+        """The program's exit status once it has ended, None if it has not within timeout."""
+        deadline = time.monotonic() + timeout
+        while self.app.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.app.poll()
+
     def program_output(self):
         log_file = self.work_dir / "battleships.log"
         return log_file.read_text(errors="replace") if log_file.exists() else ""

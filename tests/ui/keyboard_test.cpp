@@ -617,16 +617,27 @@ private slots:
                  QAccessible::Button);
     }
 
+    // The tile under the cursor is the focused one for screen readers whenever the board has
+    // the keyboard, from the new game on (before the first arrow shows its frame), so that a
+    // reader coming back to the board names it and hears what Space does to it.
     void screenReaderFollowsTheCursorAndPresses() {
         Game g;
-        g.NewGame();
         auto tile = [&](int i) {
             return QAccessible::queryAccessibleInterface(g.main.Picture2[i]);
         };
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(g.main.Client());
+        g.NewGameOnTheBoard();
+        QVERIFY(!g.main.CursorShown());
+        QVERIFY(tile(10)->state().focused);
+        QCOMPARE(board->focusChild(), tile(10));
+        g.main.Client()->clearFocus();
         QVERIFY(!tile(10)->state().focused);
+        g.main.Client()->setFocus();
+        QVERIFY(tile(10)->state().focused);
         g.Key(Qt::Key_Down);
         QVERIFY(tile(11)->state().focused);
         QVERIFY(!tile(10)->state().focused);
+        QCOMPARE(board->focusChild(), tile(11));
         // "press" fires at the tile, as a click would, once the call has been answered.
         QAccessibleActionInterface* actions = tile(11)->actionInterface();
         QVERIFY(actions);
@@ -716,6 +727,72 @@ private slots:
         QCOMPARE(g.program.scores().hits(2)->text(), QStringLiteral(" 0 /  1"));
     }
 
+    // The shot that sinks a ship is described with the scorecard's row that counts it, so that a
+    // screen reader says it with the piece; the hits before it are described by the piece alone.
+    void sinkingShotIsDescribedWithTheScorecardsRow() {
+        Game g;
+        g.NewGame();
+        auto description = [&](int i) {
+            return QAccessible::queryAccessibleInterface(g.main.Picture2[i])
+                ->text(QAccessible::Description);
+        };
+        g.state.HitsNeeded = 100;
+        g.state.Board[30] = game::SegmentValue(game::Frigate, 1);
+        g.Click(10);
+        QCOMPARE(description(10), QStringLiteral("minesweeper"));
+        g.Click(30);
+        QCOMPARE(description(30), QStringLiteral("frigate"));
+        g.Click(11);
+        QCOMPARE(description(11), QStringLiteral("minesweeper. Sunk: Sweepers  1 /  1"));
+        QCOMPARE(description(10), QStringLiteral("minesweeper"));
+    }
+
+    // A new game and an arrow that cannot move the cursor are told to screen readers as the
+    // board's notice, a child of the board's own, followed by the cursor's tile; a move is not.
+    void newGameAndEdgesAreNoticed() {
+        Game g;
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(g.main.Client());
+        auto notice = [&] { return board->child(board->childCount() - 2); };
+        QCOMPARE(notice()->role(), QAccessible::Client);
+        QCOMPARE(notice()->parent(), board);
+        QCOMPARE(board->indexOfChild(notice()), board->childCount() - 2);
+        g.NewGameOnTheBoard();
+        QCOMPARE(notice()->text(QAccessible::Name), QStringLiteral("New game"));
+        const std::pair<Qt::Key, const char*> keys[] = {
+            {Qt::Key_Left, "Left edge"},   {Qt::Key_Up, "Top edge"},      {Qt::Key_End, nullptr},
+            {Qt::Key_Right, "Right edge"}, {Qt::Key_Down, "Bottom edge"}, {Qt::Key_Up, nullptr},
+        };
+        for (auto [key, edge] : keys) {
+            const QString before = notice()->text(QAccessible::Name);
+            test_support::ScreenReaderEvents told;
+            g.Key(key);
+            QCOMPARE(told.Count(g.main.Picture2[g.main.Cursor()], QAccessible::Focus), 1);
+            QCOMPARE(notice()->text(QAccessible::Name), edge ? QString::fromLatin1(edge) : before);
+        }
+    }
+
+    // The scorecard never takes the keyboard: screen readers read its rows as the status bar of
+    // the main window, the board's last child, from the first new game on.
+    void scorecardIsTheBoardsStatusBar() {
+        Game g;
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(g.main.Client());
+        QAccessibleInterface* status = board->child(board->childCount() - 1);
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->parent(), board);
+        QCOMPARE(board->indexOfChild(status), board->childCount() - 1);
+        QCOMPARE(status->text(QAccessible::Name), QString());
+        g.NewGame();
+        QCOMPARE(status->text(QAccessible::Name),
+                 QStringLiteral("Scorecard: Sweepers 0 /  1, Frigates 0 /  0, Cruisers 0 /  0, "
+                                "Carriers 0 /  0"));
+        WhenModal([](QWidget* modal) { modal->hide(); });
+        g.Click(10);
+        g.Click(11);
+        QCOMPARE(status->text(QAccessible::Name),
+                 QStringLiteral("Scorecard: Sweepers  1 /  1, Frigates 0 /  0, Cruisers 0 /  0, "
+                                "Carriers 0 /  0"));
+    }
+
     void dialogsAreAnnouncedWithTheirTexts() {
         Game g;
         struct Expected {
@@ -723,18 +800,30 @@ private slots:
             const char* name;
             const char* description;
         };
+        // A result window's text is its label's alone: a screen reader reads the labels of a
+        // window that comes up, and a description saying the same would be read as well.
         const Expected windows[] = {
             {&g.program.loser(), "Bad luck", "Bad luck, The enemy got you first"},
             {&g.program.winner(), "Congratulations",
              "Well done, the enemy fleet is sunk and you have saved your country"},
-            {&g.program.config(), "Configure Battleships", "Number of Ships"},
+            {&g.program.config(), "Configure Battleships", nullptr},
         };
         for (const Expected& e : windows) {
             QAccessibleInterface* window = QAccessible::queryAccessibleInterface(e.window);
             QCOMPARE(window->role(), QAccessible::Dialog);
             QCOMPARE(window->text(QAccessible::Name), QString::fromLatin1(e.name));
-            QCOMPARE(window->text(QAccessible::Description), QString::fromLatin1(e.description));
+            if (!e.description)
+                continue;
+            QCOMPARE(window->text(QAccessible::Description), QString());
+            QStringList labels;
+            for (int i = 0; i < window->childCount(); ++i)
+                if (window->child(i)->role() == QAccessible::StaticText)
+                    labels << window->child(i)->text(QAccessible::Name);
+            QCOMPARE(labels, QStringList{QString::fromLatin1(e.description)});
         }
+        QCOMPARE(QAccessible::queryAccessibleInterface(&g.program.config())
+                     ->text(QAccessible::Description),
+                 QStringLiteral("Number of Ships"));
         // Each box is labelled by its row's label (on Linux a combo box's own name is its text).
         QAccessibleInterface* box =
             QAccessible::queryAccessibleInterface(g.program.config().Combo[2]);

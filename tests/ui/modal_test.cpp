@@ -273,7 +273,8 @@ private slots:
     }
 
     // The refusal box blocks the dialog behind it: a screen reader's press on "&Done" there
-    // neither stores the counts nor stacks a second box.
+    // neither stores the counts nor stacks a second box (a press that went through would refuse
+    // the same count again).
     void doneUnderTheRefusalDoesNothing() {
         Game g;
         ui::Config& config = g.program.config();
@@ -282,10 +283,9 @@ private slots:
         WhenModal([&](QWidget*) {
             config.Combo[1]->setEditText(QStringLiteral("40000"));
             WhenModal([&](QWidget* box) {
-                config.Combo[1]->setEditText(QStringLiteral("2")); // a count that would do now
                 Unexpected others(box);
                 Press(QAccessible::queryAccessibleInterface(config.Command1)->actionInterface());
-                QTest::qWait(300); // the button's press is an animated click
+                QTest::qWait(300); // room for a press that acted late
                 QCOMPARE(others.opened, QStringList());
                 QCOMPARE(g.state.ShipCount, before);
                 QVERIFY(config.isVisible());
@@ -293,11 +293,118 @@ private slots:
                 box->hide();
             });
             config.Command1->click(); // refused: the box comes up in here
+            config.Combo[1]->setEditText(QStringLiteral("2"));
             config.Command1->click(); // and now applies the 2
         });
         g.main.MnuConfig->trigger();
         QVERIFY(looked);
         QCOMPARE(g.state.ShipCount.carriers, game::Int16(2));
+    }
+
+    // What a screen reader writes into a box while the refusal blocks the dialog is undone, as
+    // the mouse and the keyboard cannot write there either; the box's text stays as refused.
+    void boxesUnderTheRefusalKeepTheirText_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("set as its value") << "value";
+        QTest::newRow("typed in as editable text") << "insert";
+        QTest::newRow("replaced as editable text") << "replace";
+    }
+
+    void boxesUnderTheRefusalKeepTheirText() {
+        QFETCH(QString, how);
+        Game g;
+        ui::Config& config = g.program.config();
+        QStringList under;
+        QStringList refused;
+        bool looked = false;
+        WhenModal([&](QWidget*) {
+            config.Combo[1]->setEditText(QStringLiteral("40000"));
+            refused = QStringList{config.Combo[1]->currentText(), config.Combo[3]->currentText()};
+            WhenModal([&](QWidget* box) {
+                for (int n : {1, 3}) {
+                    QAccessibleInterface* edit =
+                        QAccessible::queryAccessibleInterface(config.Combo[n]->lineEdit());
+                    QVERIFY(edit && edit->editableTextInterface());
+                    if (how == QLatin1String("value"))
+                        edit->setText(QAccessible::Value, QStringLiteral("2"));
+                    else if (how == QLatin1String("insert"))
+                        edit->editableTextInterface()->insertText(0, QStringLiteral("1"));
+                    else
+                        edit->editableTextInterface()->replaceText(0, 2, QStringLiteral("7"));
+                    under << config.Combo[n]->currentText();
+                }
+                looked = true;
+                box->hide();
+            });
+            config.Command1->click(); // refused
+            // Once the box is gone the dialog takes input again, the screen reader's too.
+            QAccessible::queryAccessibleInterface(config.Combo[1]->lineEdit())
+                ->setText(QAccessible::Value, QStringLiteral("2"));
+            config.Command1->click();
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY(looked);
+        QCOMPARE(under, refused);
+        QCOMPARE(g.state.ShipCount.carriers, game::Int16(2));
+        QCOMPARE(QString::number(g.state.ShipCount.frigates), refused[1].trimmed());
+    }
+
+    // A screen reader's press acts at once after its answer: one that was put off (as Qt's
+    // animated click puts it off) would close whatever the button's window shows by then. Here
+    // the player's Enter follows the press on Hooray, and a new winning shot brings the window
+    // back; it stays until it is dismissed.
+    void pressOnAResultButtonActsOnThatWindowOnly() {
+        Game g;
+        g.state.Board = test_support::BoardFromPicture("2.2......."
+                                                       "2.2......."
+                                                       ".........."
+                                                       ".........."
+                                                       ".........."
+                                                       ".........."
+                                                       ".........."
+                                                       ".........."
+                                                       ".........."
+                                                       "..........");
+        ui::Winner& winner = g.program.winner();
+        WhenModal([&](QWidget*) {
+            Press(QAccessible::queryAccessibleInterface(winner.Command1)->actionInterface());
+            QCoreApplication::processEvents(); // the screen reader's call is answered
+            QTest::keyClick(&winner, Qt::Key_Return);
+        });
+        g.Click(10);
+        g.Click(11); // won
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        bool stayed = false;
+        WhenModal([&](QWidget* modal) {
+            QTest::qWait(300);
+            stayed = modal->isVisible();
+            modal->hide();
+        });
+        g.Click(30);
+        g.Click(31); // won again
+        QVERIFY(stayed);
+    }
+
+    // A press on Done and the player's Enter: the dialog is left once, with the counts it
+    // showed. A screen reader's write into the hidden dialog after that is not stored.
+    void pressOnDoneStoresWhatTheDialogShowed() {
+        Game g;
+        ui::Config& config = g.program.config();
+        const game::Fleet shown = g.state.ShipCount;
+        const game::Int16 hitsNeeded = g.state.HitsNeeded;
+        WhenModal([&](QWidget*) {
+            Press(QAccessible::queryAccessibleInterface(config.Command1)->actionInterface());
+            QCoreApplication::processEvents(); // the screen reader's call is answered
+            QTest::keyClick(&config, Qt::Key_Return);
+        });
+        g.main.MnuConfig->trigger();
+        QVERIFY(!config.isVisible());
+        QAccessible::queryAccessibleInterface(config.Combo[1]->lineEdit())
+            ->setText(QAccessible::Value, QStringLiteral("2"));
+        QTest::qWait(300); // room for a press that acted late
+        g.main.MnuNewGame->trigger();
+        QCOMPARE(g.state.ShipCount, shown);
+        QCOMPARE(g.state.HitsNeeded, hitsNeeded);
     }
 
     void menuItemUnderAModalWindowDoesNothing_data() {

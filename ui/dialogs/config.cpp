@@ -53,7 +53,18 @@ std::optional<game::Int16> CountOf(const QString& text) {
 // never one of the items as far as Qt knows.
 class CountBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    // Editable, with a text that nothing but the program changes while a modal window (the
+    // refusal) blocks the dialog: the mouse and the keyboard cannot write then, and what a
+    // screen reader writes into the field (Qt's line edit takes it directly) is undone.
+    explicit CountBox(QWidget* parent) : QComboBox(parent) {
+        setEditable(true);
+        connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!platform::BlockedByModal(*this))
+                m_text = text;
+            else if (text != m_text)
+                lineEdit()->setText(m_text);
+        });
+    }
 
     void showPopup() override {
         // Only a screen reader reaches a box that is not on screen or that the refusal blocks.
@@ -69,6 +80,9 @@ public:
             }
         view()->setCurrentIndex(item);
     }
+
+private:
+    QString m_text; // as last written while the dialog took input
 };
 
 } // namespace
@@ -109,7 +123,6 @@ Config::Config(const game::Fleet& fleet) : m_loadFleet(fleet) {
         QComboBox* box = new CountBox(Frame1);
         box->setObjectName(QStringLiteral("Combo") + number);
         label->setBuddy(box); // a screen reader names each box by its row's label
-        box->setEditable(true);
         // The lists only suggest counts: what is stored is the text as typed, so typing neither
         // adds items nor gets completed.
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -173,6 +186,8 @@ void Config::Command1_Click() {
                                  "-32769.");
     const auto refuse = [this, n, message] {
         platform::ShowMessage(QMessageBox::Warning, this, windowTitle(), message);
+        // Without a window manager nobody else gives the dialog the keyboard back.
+        activateWindow();
         Combo[n]->setFocus(Qt::OtherFocusReason);
         Combo[n]->lineEdit()->selectAll();
     };

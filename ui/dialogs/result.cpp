@@ -15,7 +15,6 @@ ResultWindow::ResultWindow(const QString& caption, const QString& text, const QS
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
     Label1->setGeometry(platform::TwipsRect(450, 300, 2565, 645));
-    setAccessibleDescription(text); // announced with the window
 
     Command1 = new QPushButton(buttonText, this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -16,6 +16,7 @@
 
 #include "game/placement.h"
 #include "game/shot.h"
+#include "platform/forms/box_panel.h"
 #include "platform/forms/keyboard.h"
 #include "resources/pictures.h"
 
@@ -75,7 +76,7 @@ MarnoMain::MarnoMain(game::Marno1& state, std::function<platform::RandomSource&(
     setWindowIcon(resources::Picture(QStringLiteral("icon")));
     setFont(platform::FormFont());
 
-    m_client = new QWidget(this);
+    m_client = new platform::BoxPanel(this);
     m_client->setAutoFillBackground(true);
     QPalette palette = m_client->palette();
     palette.setColor(QPalette::Window, Qt::blue);
@@ -84,6 +85,15 @@ MarnoMain::MarnoMain(game::Marno1& state, std::function<platform::RandomSource&(
     m_client->setFixedSize(platform::TwipsSize(kClientWidthTwips, kClientHeightTwips));
     m_client->setFocusPolicy(Qt::StrongFocus);
     m_client->setAccessibleName(QStringLiteral("Board"));
+    // The scorecard never takes the keyboard, so a screen reader reads its rows from here.
+    m_client->StatusText = [this] {
+        QStringList rows;
+        for (int t = game::Minesweeper; t <= game::AircraftCarrier && ScorecardRow; ++t)
+            if (const QString row = ScorecardRow(t); !row.isEmpty())
+                rows << row;
+        return rows.isEmpty() ? QString()
+                              : QStringLiteral("Scorecard: ") + rows.join(QStringLiteral(", "));
+    };
     setCentralWidget(m_client);
 
     BuildMenus();
@@ -255,9 +265,12 @@ void MarnoMain::MnuNewGame_Click() {
                 QMessageBox::Information, this, windowTitle(),
                 QStringLiteral(
                     "The fleet does not fit on the board. Choose fewer pieces in Configure."));
+            TakeFocusBack();
         });
         return;
     }
+    // A screen reader hears that the game is new, then the tile under the cursor.
+    m_client->Notice(QStringLiteral("New game"));
     TakeFocusBack();
 }
 
@@ -282,6 +295,7 @@ void MarnoMain::DeployFleet() {
     m_boardShown = true;
     HideCursor();
     m_cursor = game::kFirstCell;
+    m_client->SetCurrent(Picture2[m_cursor]);
     DropAim(); // every tile is blank again, the aimed one too
 }
 
@@ -296,12 +310,21 @@ void MarnoMain::SetTile(int cellIndex, const QPixmap& picture, const QString& de
 }
 
 void MarnoMain::ShowCell(int type, int cellIndex) {
+    ShowCell(type, cellIndex, QString());
+}
+
+// `sunk`, where the shot sank a ship, is the scorecard's row that says so: a screen reader hears
+// it with the piece.
+void MarnoMain::ShowCell(int type, int cellIndex, const QString& sunk) {
     if (!IsPiece(type)) {
         SetTile(cellIndex, QPixmap(), QStringLiteral("water"));
         return;
     }
     const resources::StoredPicture* pieces[] = {nullptr, &dc, &ms, &fr, &cr, &ac};
-    SetTile(cellIndex, pieces[type]->Picture(), QString::fromLatin1(kPieceNames[type]));
+    QString description = QString::fromLatin1(kPieceNames[type]);
+    if (!sunk.isEmpty())
+        description += QStringLiteral(". Sunk: ") + sunk;
+    SetTile(cellIndex, pieces[type]->Picture(), description);
 }
 
 void MarnoMain::Picture2_MouseDown(int index) {
@@ -343,10 +366,15 @@ void MarnoMain::Picture2_MouseUp(int index) {
     const game::Shot shot = game::FireAt(m_state, index);
     if (!shot.fired)
         return;
-    if (shot.ShipHit())
+    QString sunk;
+    if (shot.ShipHit()) {
         emit FigureWritten(shot.type, QString::fromStdString(game::HitFigure(
                                           shot.sunk, m_state.ShipCount[shot.type])));
-    ShowCell(shot.type, index);
+        // The hit that completes a ship's worth of hits of its type.
+        if (ScorecardRow && m_state.TypeHits[shot.type] % shot.type == 0)
+            sunk = ScorecardRow(shot.type);
+    }
+    ShowCell(shot.type, index, sunk);
     // The fatal or winning piece is already drawn beneath the result window.
     if (shot.Lost() || shot.won) {
         ModalHandler([this, lost = shot.Lost()] {
@@ -365,6 +393,15 @@ void MarnoMain::MoveCursor(int cellIndex) {
     m_cursor = cellIndex;
     m_cursorShown = true;
     Picture2[m_cursor]->SetFocusFrame(true);
+    m_client->SetCurrent(Picture2[m_cursor]); // a screen reader follows the keyboard cursor
+}
+
+// An arrow that would leave the board keeps the cursor where it is; a screen reader says so.
+void MarnoMain::MoveCursorOrStop(int cellIndex, const char* edge) {
+    const bool stays = cellIndex == m_cursor;
+    MoveCursor(cellIndex);
+    if (stays)
+        m_client->Notice(QString::fromLatin1(edge));
 }
 
 void MarnoMain::HideCursor() {
@@ -426,16 +463,16 @@ void MarnoMain::BoardKeyPress(int key, bool autoRepeat) {
     const int column = game::Column(m_cursor);
     switch (key) {
     case Qt::Key_Up:
-        MoveCursor(row > 1 ? m_cursor - 1 : m_cursor);
+        MoveCursorOrStop(row > 1 ? m_cursor - 1 : m_cursor, "Top edge");
         break;
     case Qt::Key_Down:
-        MoveCursor(row < 10 ? m_cursor + 1 : m_cursor);
+        MoveCursorOrStop(row < 10 ? m_cursor + 1 : m_cursor, "Bottom edge");
         break;
     case Qt::Key_Left:
-        MoveCursor(column > 1 ? m_cursor - 10 : m_cursor);
+        MoveCursorOrStop(column > 1 ? m_cursor - 10 : m_cursor, "Left edge");
         break;
     case Qt::Key_Right:
-        MoveCursor(column < 10 ? m_cursor + 10 : m_cursor);
+        MoveCursorOrStop(column < 10 ? m_cursor + 10 : m_cursor, "Right edge");
         break;
     case Qt::Key_Home:
         MoveCursor(game::kFirstCell);

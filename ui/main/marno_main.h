@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "game/marno1.h"
+#include "platform/forms/box_panel.h"
 #include "platform/forms/forms.h"
 #include "platform/numbers/random.h"
 #include "resources/pictures.h"
@@ -57,6 +58,11 @@ public:
     // The scorecard's own close request (Escape, the window system's): the check mark of "Show
     // Scores" clears as a click on the item would clear it.
     void ScoresClosed();
+
+    // The scorecard's row of ship type 2..5 as screen readers read it ("Sweepers  1 /  4"), empty
+    // while there is no scorecard: said with the shot that sinks a ship, and read as the main
+    // window's status bar, as the scorecard never takes the keyboard.
+    std::function<QString(int type)> ScorecardRow;
 
     QMenu* MnuFile = nullptr;
     QAction* MnuNewGame = nullptr;
@@ -118,7 +124,9 @@ private:
     void DeployFleet();
     void RevealFleet();
     void SetTile(int cellIndex, const QPixmap& picture, const QString& description);
+    void ShowCell(int type, int cellIndex, const QString& sunk);
     void MoveCursor(int cellIndex);
+    void MoveCursorOrStop(int cellIndex, const char* edge);
     void HideCursor();
     void TakeFocusBack();
     void BoardKeyPress(int key, bool autoRepeat);
@@ -135,7 +143,7 @@ private:
 
     game::Marno1& m_state;
     std::function<platform::RandomSource&()> m_newGameDraws;
-    QWidget* m_client = nullptr;
+    platform::BoxPanel* m_client = nullptr;
     platform::ScaleMode m_scale;
     bool m_boardShown = false; // from the first new game on
     int m_cursor = game::kFirstCell;
