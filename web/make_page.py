@@ -95,7 +95,9 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     program = args.program
     for suffix in (".js", ".wasm"):
-        shutil.copyfile(Path(args.program_dir) / f"{program}{suffix}", out / f"{program}{suffix}")
+        source = Path(args.program_dir) / f"{program}{suffix}"
+        if source.resolve() != (out / source.name).resolve():  # a page made again in place
+            shutil.copyfile(source, out / source.name)
 
     pixels = read_xpm(args.icon)
     icons = {size: png(pixels, size) for size in ICON_SIZES}
@@ -136,7 +138,7 @@ def main():
     (out / "sw.js").write_text(fill(args.sw, values))
 
     for path in sorted(out.iterdir()):
-        if path.suffix in COMPRESSED or path.name == "sw.js":
+        if path.suffix in COMPRESSED:
             compress(path)
 
 
