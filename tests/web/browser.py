@@ -89,8 +89,7 @@ class WebServe:
         self.thread.start()
 
     def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        self.httpd.close()
 
 
 class Browser:

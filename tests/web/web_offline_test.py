@@ -61,6 +61,7 @@ def watch_loading(session, page):
             continue
         if text is None and seen:
             return seen
+        text = text and text.strip()
         if text is not None and (not seen or seen[-1] != text):
             seen.append(text)
     check(False, f"the game did not show on a slow line; the page said: {seen[-3:]}")
@@ -74,8 +75,11 @@ def check_progress(session, page, seen):
     check(all(abs(t - total) < 0.06 for _, t in counts),
           f"the total the page names is not the files' {total:.1f} MB: {counts[:3]}")
     done = [c for c, _ in counts]
-    check(done == sorted(done) and done[0] < total / 2 and abs(done[-1] - total) < 0.06,
+    # The last steps may come between two reads of the page.
+    check(done == sorted(done) and done[0] < total / 2 and done[-1] > total * 0.9,
           f"the count does not rise to the total: {done}")
+    named = session.browser.evaluate("jsSize + wasmSize")
+    check(named * 1e-6 == total, f"the page names {named} bytes, not the files' {total * 1e6}")
     later = seen[seen.index(next(s for s in seen if PROGRESS.match(s))) + 1:]
     check(any(s == "Starting Battleships Dravel…" for s in later),
           f"after the download the page never said it was starting: {seen[-3:]}")
