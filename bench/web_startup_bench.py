@@ -43,8 +43,9 @@ from e2e_support import BLUE, CLIENT_X, CLIENT_Y, Processes, Shot  # noqa: E402
 
 PROGRAMS = ("battleships-probe", "bare-window")
 # Where each window's client area shows first, and in what colour: a point inside its top-left
-# corner, clear of any text. The bare window's is the Fusion style's window grey.
-PROBE = (CLIENT_X + 2, CLIENT_Y + 2)
+# corner, clear of any text and far enough from the frame for JPEG's blocks. The bare window's
+# is the Fusion style's window grey.
+PROBE = (CLIENT_X + 12, CLIENT_Y + 12)
 CLIENT_COLOUR = {"battleships-probe": BLUE, "bare-window": (239, 239, 239)}
 MBIT_S = 10
 LINE = dict(offline=False, latency=20, downloadThroughput=MBIT_S * 1e6 / 8,
@@ -65,7 +66,7 @@ def decode(frame):
 
 def shows_client(frame, colour):
     # Within JPEG's error of the colour; the page's black and its text are far from both.
-    return all(abs(a - b) <= 24 for a, b in zip(decode(frame).pixel(*PROBE), colour))
+    return all(abs(a - b) <= 40 for a, b in zip(decode(frame).pixel(*PROBE), colour))
 
 
 def cold_start(page, program, timeout=90):
@@ -113,7 +114,9 @@ def cold_start(page, program, timeout=90):
         else:
             low = middle + 1
     if low == len(frames):
-        raise RuntimeError(f"{program}: no frame showed {colour} at {PROBE}")
+        last = decode(frames[-1]).pixel(*PROBE) if frames else None
+        raise RuntimeError(f"{program}: none of {len(frames)} frames showed {colour} at {PROBE}"
+                           f" (the last: {last})")
     return frames[low]["metadata"]["timestamp"] * 1000 - origin, line - origin
 
 
