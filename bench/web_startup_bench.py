@@ -104,20 +104,16 @@ def cold_start(page, program, timeout=90):
         finally:
             server.stop()
             processes.stop_all()
-    # The first frame that shows the client area: once shown it stays until the program's end.
+    # The first frame that shows the client area. The program paints before the browser draws,
+    # and ends soon after (the page then hides the canvas): the frames from a little before its
+    # line on, one by one.
     colour = CLIENT_COLOUR[program]
-    low, high = 0, len(frames)
-    while low < high:
-        middle = (low + high) // 2
-        if shows_client(frames[middle], colour):
-            high = middle
-        else:
-            low = middle + 1
-    if low == len(frames):
-        last = decode(frames[-1]).pixel(*PROBE) if frames else None
-        raise RuntimeError(f"{program}: none of {len(frames)} frames showed {colour} at {PROBE}"
-                           f" (the last: {last})")
-    return frames[low]["metadata"]["timestamp"] * 1000 - origin, line - origin
+    for frame in frames:
+        if frame["metadata"]["timestamp"] * 1000 >= line - 500 and shows_client(frame, colour):
+            return frame["metadata"]["timestamp"] * 1000 - origin, line - origin
+    last = decode(frames[-1]).pixel(*PROBE) if frames else None
+    raise RuntimeError(f"{program}: none of {len(frames)} frames showed {colour} at {PROBE}"
+                       f" (the last: {last})")
 
 
 def spread(values):
