@@ -47,24 +47,38 @@ def kept_versions(session):
                           ".then((keys) => keys.map((k) => k.split(' ').pop())) : []")
 
 
+# Every text the page's message takes, kept by the page as it changes (a step may last less
+# than a poll).
+RECORD_MESSAGES = """
+window.messagesSeen = [];
+new MutationObserver(() => {
+  const text = document.getElementById("text");
+  const said = text && text.textContent.trim();
+  if (said && window.messagesSeen[window.messagesSeen.length - 1] !== said)
+    window.messagesSeen.push(said);
+}).observe(document, { subtree: true, childList: true, characterData: true });
+"""
+
+
 def watch_loading(session, page):
-    """Opens the page and reads its message until the game shows: the counts it showed."""
+    """Opens the page and waits until the game shows: the texts the page said meanwhile."""
+    script = session.browser.send("Page.addScriptToEvaluateOnNewDocument",
+                                  source=RECORD_MESSAGES)["identifier"]
     session.browser.events.clear()
     session.browser.send("Page.navigate", url=session.server.url + "index.html")
-    seen = []
     deadline = time.monotonic() + 90
     while time.monotonic() < deadline:
-        session.browser.pump(0.03)
+        session.browser.pump(0.05)
         try:
-            text = session.message()
+            if session.message() is None:
+                break
         except Exception:  # the document is not there yet
             continue
-        if text is None and seen:
-            return seen
-        text = text and text.strip()
-        if text is not None and (not seen or seen[-1] != text):
-            seen.append(text)
-    check(False, f"the game did not show on a slow line; the page said: {seen[-3:]}")
+    seen = session.browser.evaluate("window.messagesSeen") or []
+    session.browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    check(session.message() is None and seen,
+          f"the game did not show on a slow line; the page said: {seen[-3:]}")
+    return seen
 
 
 def check_progress(session, page, seen):
@@ -75,8 +89,7 @@ def check_progress(session, page, seen):
     check(all(abs(t - total) < 0.06 for _, t in counts),
           f"the total the page names is not the files' {total:.1f} MB: {counts[:3]}")
     done = [c for c, _ in counts]
-    # The last steps may come between two reads of the page.
-    check(done == sorted(done) and done[0] < total / 2 and done[-1] > total * 0.9,
+    check(done == sorted(done) and done[0] < total / 2 and abs(done[-1] - total) < 0.06,
           f"the count does not rise to the total: {done}")
     named = session.browser.evaluate("jsSize + wasmSize")
     check(named * 1e-6 == total, f"the page names {named} bytes, not the files' {total * 1e6}")
