@@ -8,7 +8,7 @@ contents, and beside each text file its .gz and .br, which a server that honours
 instead (tools/web-serve).
 
   make_page.py --template web/index.html.in --program-dir DIR --program NAME --title TITLE
-               --icon resources/icon.xpm --sw web/sw.js.in --out PAGE_DIR
+               --icon resources/icon.xpm --sw web/sw.js.in --out PAGE_DIR [--wasm-opt PATH]
 """
 
 import argparse
@@ -89,6 +89,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     for name in ("template", "program-dir", "program", "title", "icon", "sw", "out"):
         parser.add_argument(f"--{name}", required=True)
+    parser.add_argument("--wasm-opt", help="binaryen's wasm-opt, to run -Oz over the program once "
+                        "more on its way into the page")
     args = parser.parse_args()
 
     out = Path(args.out)
@@ -96,7 +98,12 @@ def main():
     program = args.program
     for suffix in (".js", ".wasm"):
         source = Path(args.program_dir) / f"{program}{suffix}"
-        if source.resolve() != (out / source.name).resolve():  # a page made again in place
+        if source.resolve() == (out / source.name).resolve():  # a page made again in place
+            continue
+        if suffix == ".wasm" and args.wasm_opt:
+            subprocess.run([args.wasm_opt, "-Oz", str(source), "-o", str(out / source.name)],
+                           check=True)
+        else:
             shutil.copyfile(source, out / source.name)
 
     pixels = read_xpm(args.icon)
