@@ -4,8 +4,8 @@
 that the request accepts (.br, then .gz, else the file), with that Content-Encoding, the type of
 the file itself, Vary: Accept-Encoding and Cache-Control: no-cache; a copy older than its file
 is passed over; an ETag answers a repeated request with 304; a folder gives its index.html;
-nothing outside the folder, nor a copy by its own name, is served. Then the page that the build
-made: every text file it loads has both copies, each the file's own bytes.
+nothing outside the folder, nor a copy by its own name, is served. Then, where there is one, the
+page that the build made: every text file it loads has both copies, each the file's own bytes.
 
 Usage: web_serve_test.py PAGE_DIR (the folder tools/web-build makes)
 """
@@ -115,7 +115,7 @@ def serve_fixture():
                                  ("/%2e%2e/secret.txt", 404), ("/prog.wasm.gz", 404),
                                  ("/missing.js", 404)):
                 response, _ = request(port, path)
-                check(response.status == status, f"{path}: {response.status}, not {status}")
+                check(response.status == status, f"{path}: {response.status} (wanted {status})")
         finally:
             server.shutdown()
             server.server_close()
@@ -136,14 +136,15 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     page = Path(sys.argv[1]).resolve()
-    if not (page / "index.html").exists():
-        print(f"SKIPPED: no page in {page} (tools/web-build makes it)")
-        sys.exit(SKIP)
     if shutil.which("brotli") is None:
         print("SKIPPED: brotli is missing (tools/web-build installs it)")
         sys.exit(SKIP)
     serve_fixture()
-    check_page(page)
+    # The server needs no page of the game; its copies are checked where there is one.
+    if (page / "index.html").exists():
+        check_page(page)
+    else:
+        print(f"# no page in {page} (tools/web-build makes it): its copies not checked")
     if failures:
         sys.exit("failed: " + "; ".join(failures))
 
