@@ -13,7 +13,31 @@
 
 #include "bench/ui/frame_report.h"
 
+#ifdef Q_OS_WASM
+#include <QEvent>
+#endif
+
 namespace {
+
+#ifdef Q_OS_WASM
+// In a browser Qt shows a window that is not a dialog full screen; the game keeps its main
+// window's place and size there, and so does this one.
+class NeverFullScreen : public QObject {
+public:
+    explicit NeverFullScreen(QWidget& window) : QObject(&window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto& window = static_cast<QWidget&>(*watched);
+        if (event->type() == QEvent::WindowStateChange &&
+            window.windowState().testFlag(Qt::WindowFullScreen))
+            window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+        return false;
+    }
+};
+#endif
 
 // The game window's client area in pixels, and where it sits on the screen.
 constexpr int kClientLeft = 161;
@@ -60,6 +84,9 @@ int main(int argc, char* argv[]) {
                       kClientHeight + menuHeight);
     window.setFixedSize(frame.size());
     window.setGeometry(frame);
+#ifdef Q_OS_WASM
+    new NeverFullScreen(window);
+#endif
 
     bench::FrameReport report(window, mainStart, [newGame] { newGame->trigger(); });
     window.show();

@@ -65,6 +65,33 @@ class Server:
         self.httpd.server_close()
 
 
+def load_web_serve():
+    """tools/web-serve as a module (its file name has no .py)."""
+    import importlib.machinery
+    import importlib.util
+
+    path = Path(__file__).resolve().parent.parent.parent / "tools" / "web-serve"
+    loader = importlib.machinery.SourceFileLoader("web_serve", str(path))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+class WebServe:
+    """tools/web-serve, which sends the page's compressed copies, on 127.0.0.1 in a thread of
+    the test; port 0 picks a free port."""
+
+    def __init__(self, directory, port=0):
+        self.httpd = load_web_serve().make_server(directory, port=port, quiet=True)
+        self.port = self.httpd.server_address[1]
+        self.url = f"http://127.0.0.1:{self.port}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.close()
+
+
 class Browser:
     """Headless Chromium with one page, and the DevTools connection to it."""
 
