@@ -3,7 +3,6 @@
 from the frames the browser build draws around them, and the game played with real mouse and
 key events, judged with the end-to-end tests' board facts."""
 
-from browser import SCREEN
 from e2e_support import (BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
                          HITS_NEEDED, SHIP_CELLS, WHITE, Failure, check, describe_board,
                          check_revealed_fleet, log, tile_centre)
@@ -11,8 +10,9 @@ from e2e_test import CONFIG_RECT, FILE_MENU_RECT, LABEL_RECTS, RED, RESULT_RECT,
 from screen_edges_test import ABOUT
 
 __all__ = ["ABOUT_RECT", "CONFIG_RECT", "FILE_MENU_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RECT", "MAIN_RECT",
-           "check_start_screen", "framed_at", "wait_for_window", "wait_until_gone", "load",
-           "new_game", "fire", "play_until_result", "dismiss_and_check_reveal"]
+           "FRAME", "Moved", "check_start_screen", "framed_at", "kept_inside", "wait_for_window",
+           "wait_until_gone", "load", "new_game", "fire", "play_until_result",
+           "dismiss_and_check_reveal"]
 
 ABOUT_RECT = ABOUT
 # The scorecard's client stands 3 px from the screen's left edge, and the browser's frames are
@@ -32,7 +32,7 @@ def framed_at(shot, rect):
     off, or none, fails: its client's edge or the page shows where white should be, or white
     where the frame should end."""
     x, y, w, h = rect
-    if x < 3 or y < 5 or x + w + 3 > SCREEN[0] or y + h + 3 > SCREEN[1]:
+    if x < 3 or y < 5 or x + w + 3 > shot.width or y + h + 3 > shot.height:
         return False
     ring = []
     for d in (1, 2):
@@ -58,16 +58,48 @@ def wait_until_gone(session, rect, what):
     return session.wait_for_screen(f"{what} to go", lambda s: not framed_at(s, rect))
 
 
-def load(session):
-    """Opens the page and waits for the main window's title on blue; returns that screenshot."""
+def load(session, client=(CLIENT_X, CLIENT_Y)):
+    """Opens the page and waits for the main window's title on blue, its client's top-left
+    corner at `client`; returns that screenshot. The keyboard goes to the game's canvas from the
+    start, before any click."""
     session.open()
-    title_row = (CLIENT_X, CLIENT_Y + 100, CLIENT_W, 1)  # crosses the letters of "Battleships"
+    x, y = client
+    title_row = (x, y + 100, CLIENT_W, 1)  # crosses the letters of "Battleships"
     shot = session.wait_for_screen(
         "the main window's title on blue",
-        lambda s: s.pixel(CLIENT_X, CLIENT_Y) == BLUE and bytes(RED) in s.crop(title_row),
+        lambda s: s.pixel(x, y) == BLUE and bytes(RED) in s.crop(title_row),
         timeout=LOAD_TIMEOUT)
     check(session.message() is None, f"the page still says {session.message()!r}")
+    focused = session.browser.evaluate("document.activeElement && document.activeElement.id")
+    check(focused == "screen", f"the keyboard goes to {focused!r}, not to the game's canvas")
     return shot
+
+
+# The frame Qt draws around a window in the browser: left, top (the title bar), right, bottom.
+FRAME = (4, 26, 4, 4)
+
+
+def kept_inside(rect, page):
+    """A window's client rectangle moved the least distance that brings it with its frame inside
+    the page (width, height); where it is the larger, its left or top edge is the page's."""
+    x, y, w, h = rect
+    left, top, right, bottom = FRAME
+    return (max(left, min(x, page[0] - right - w)), max(top, min(y, page[1] - bottom - h)), w, h)
+
+
+class Moved:
+    """A screenshot read as if the main window stood at its place on the 640 x 480 screen, for
+    the end-to-end tests' board facts where the page has put it elsewhere."""
+
+    def __init__(self, shot, main_rect):
+        self.shot = shot
+        self.dx, self.dy = main_rect[0] - MAIN_RECT[0], main_rect[1] - MAIN_RECT[1]
+
+    def pixel(self, x, y):
+        return self.shot.pixel(x + self.dx, y + self.dy)
+
+    def row(self, x, y, width):
+        return self.shot.row(x + self.dx, y + self.dy, width)
 
 
 def new_game(session, board, name):
