@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -127,17 +128,16 @@ public:
     bool Companion() const { return m_window.testAttribute(Qt::WA_ShowWithoutActivating); }
 
     // The page has changed size: a window that has been shown stands again where its first show
-    // would put it now, or, moved by the player, is kept inside from where it stands.
+    // would put it now.
     void PlaceAgain() {
-        if (!m_given)
-            return;
-        Place(m_window.geometry() == *m_given ? m_stated : m_window.geometry());
+        if (m_given)
+            Place();
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show && !m_given)
-            Place(m_stated); // still before the window is drawn
+            Place(); // still before the window is drawn
         // Qt shows every window that is not a dialog full screen in a browser (show() asks the
         // platform for the state to show it in); the fixed windows keep their sizes.
         if (event->type() == QEvent::WindowStateChange &&
@@ -147,11 +147,11 @@ protected:
     }
 
 private:
-    void Place(const QRect& from) {
+    void Place() {
         const QScreen* screen = m_window.screen();
         if (!screen)
             return;
-        QRect place = KeptOnScreen(from, m_window.windowHandle(), *screen);
+        QRect place = KeptOnScreen(m_stated, m_window.windowHandle(), *screen);
         if (Companion())
             place = ClearOfMainWindow(place, *screen);
         if (place != m_window.geometry())
@@ -159,21 +159,31 @@ private:
         m_given = place;
     }
 
+    // The main window's client area and frame where it was last put: Qt reports a top-level
+    // window's new geometry only once the platform has moved it.
+    static std::optional<std::pair<QRect, QRect>> MainWindow() {
+        for (const PageWindow* window : std::as_const(g_windows)) {
+            const QWindow* handle = window->m_window.windowHandle();
+            if (window->m_given && handle && window->m_window.isVisible() &&
+                qobject_cast<const QMainWindow*>(&window->m_window))
+                return std::pair(*window->m_given,
+                                 window->m_given->marginsAdded(handle->frameMargins()));
+        }
+        return std::nullopt;
+    }
+
     // The place nearest to `place` where the window, inside the page, leaves the main window
-    // uncovered: beside it, above it or below it. Where there is none, `place` itself.
+    // uncovered: beside it, above it or below it, clear of its frame. Where there is none,
+    // `place` itself.
     QRect ClearOfMainWindow(const QRect& place, const QScreen& screen) const {
-        const QWidget* main = nullptr;
-        for (const QWidget* widget : QApplication::topLevelWidgets())
-            if (widget != &m_window && widget->isVisible() &&
-                qobject_cast<const QMainWindow*>(widget))
-                main = widget;
+        const auto main = MainWindow();
         const QWindow* handle = m_window.windowHandle();
         if (!main || !handle || !handle->handle())
             return place;
+        const auto [client, board] = *main;
         const QMargins frame = handle->frameMargins();
-        const QRect board = main->frameGeometry();
         const QRect page = screen.availableGeometry();
-        if (!FrameOf(place, frame).intersects(board))
+        if (!FrameOf(place, frame).intersects(client))
             return place;
         QRect below = place, above = place, right = place, left = place;
         below.moveTop(board.bottom() + 1 + frame.top());

@@ -17,9 +17,9 @@ void FollowPage();
 
 // Keeps a fixed window on the page: at its first show, `stated` (its client area, in pixels)
 // moved the least distance that brings it with its frame inside the page, and never full
-// screen; placed again so whenever the page changes size, from where it stands if the player
-// has moved it. A window shown without activating (a companion of the main window, such as a
-// score card) stands where it does not cover the main window, where the page has room for that.
+// screen; placed so again whenever the page changes size. A window shown without activating (a
+// companion of the main window, such as a score card) stands where it does not cover the main
+// window's client area, where the page has room for that.
 void KeepOnPage(QWidget& window, const QRect& stated);
 
 } // namespace platform::browser

@@ -27,12 +27,12 @@ LOAD_TIMEOUT = 60  # seconds: the first compile of 19 MB of WebAssembly on a loa
 
 def framed_at(shot, rect):
     """Whether a window's frame, as Qt draws it in the browser, lies exactly around the client
-    rectangle rect (x, y, width, height): two white pixels on the left, right and bottom and
-    four under the title bar, with something other than white beyond them. A window a pixel
-    off, or none, fails: its client's edge or the page shows where white should be, or white
-    where the frame should end."""
+    rectangle rect (x, y, width, height): two white pixels on the left, right and bottom (three
+    at a phone's scale) and four under the title bar, and grey beyond them at the frame's outer
+    edge. A window a pixel off, or none, fails: its client's edge or the page shows
+    where white should be, or white where the frame should end."""
     x, y, w, h = rect
-    if x < 3 or y < 5 or x + w + 3 > shot.width or y + h + 3 > shot.height:
+    if x < 4 or y < 5 or x + w + 4 > shot.width or y + h + 4 > shot.height:
         return False
     ring = []
     for d in (1, 2):
@@ -43,9 +43,11 @@ def framed_at(shot, rect):
         ring += [shot.pixel(x + dx, y - d) for dx in range(-2, w + 2)]
     if any(pixel != WHITE for pixel in ring):
         return False
-    beyond = [shot.pixel(x - 3, y + h // 2), shot.pixel(x + w + 2, y + h // 2),
-              shot.pixel(x + w // 2, y + h + 2), shot.pixel(x + w // 2, y - 5)]
-    return all(pixel != WHITE for pixel in beyond)
+    # The left edge's bevel puts its grey a pixel further out at a phone's scale.
+    left = (shot.pixel(x - 3, y + h // 2), shot.pixel(x - 4, y + h // 2))
+    beyond = [shot.pixel(x + w + 3, y + h // 2), shot.pixel(x + w // 2, y + h + 3),
+              shot.pixel(x + w // 2, y - 5)]
+    return left != (WHITE, WHITE) and all(pixel != WHITE for pixel in beyond)
 
 
 def wait_for_window(session, rect, what):
