@@ -15,8 +15,9 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 from browser import run_web_test
 from e2e_support import (CELLS, CLIENT_H, FIRED_LOOKS, Board, cell_at, check, column_of,
                          describe_board, log, tile_centre, tile_geometry)
-from web_play import (ABOUT_RECT, FRAME, MAIN_RECT, RESULT_RECT, SCORES_RECT, Moved, framed_at,
-                      kept_inside, load, wait_for_window, wait_until_gone)
+from web_play import (ABOUT_RECT, FRAME, MAIN_RECT, RESULT_RECT, SCORES_RECT, Moved, board_looks,
+                      frame_of, framed_at, kept_inside, load, overlaps, wait_for_board,
+                      wait_for_window, wait_until_gone)
 
 OVERALL_TIMEOUT = 200  # seconds; below the ctest TIMEOUT so that the cleanup still runs
 PORTRAIT = (390, 844)
@@ -32,42 +33,6 @@ STATED_SCORES = (3,) + SCORES_RECT[1:]  # the scorecard's own place, a pixel lef
 
 def at(rect, point):
     return rect[0] + point[0], rect[1] + point[1]
-
-
-def frame_of(rect):
-    x, y, w, h = rect
-    left, top, right, bottom = FRAME
-    return (x - left, y - top, w + left + right, h + top + bottom)
-
-
-def overlaps(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-
-
-def board_looks(shot, main, page, hidden_by=None):
-    """The look of every tile that stands wholly on the page, but those under the window
-    `hidden_by` (its client rectangle)."""
-    view = Moved(shot, main)
-    looks = {}
-    for cell in CELLS:
-        x, y, w, h = tile_geometry(cell)
-        on_page = (x + view.dx, y + view.dy, w + 1, h + 1)
-        if (on_page[0] + on_page[2] <= page[0] and on_page[1] + on_page[3] <= page[1]
-                and not (hidden_by and overlaps(frame_of(hidden_by), on_page))):
-            looks[cell] = Board().look(view, cell)
-    return looks
-
-
-def wait_for_board(session, main, page, fired, what, hidden_by=None):
-    """Waits until every tile on the page shows what it showed before: blank, or what it was
-    fired at."""
-
-    def right(shot):
-        looks = board_looks(shot, main, page, hidden_by)
-        return all(look == fired.get(cell, "blank") for cell, look in looks.items())
-
-    shot = session.wait_for_screen(f"every tile on the page right {what}", right)
-    return shot, board_looks(shot, main, page, hidden_by)
 
 
 def tap_fire(session, main, cell):

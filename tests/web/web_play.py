@@ -4,15 +4,15 @@ from the frames the browser build draws around them, and the game played with re
 key events, judged with the end-to-end tests' board facts."""
 
 from e2e_support import (BLUE, CELLS, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, FIRED_LOOKS,
-                         HITS_NEEDED, SHIP_CELLS, WHITE, Failure, check, describe_board,
-                         check_revealed_fleet, log, tile_centre)
+                         HITS_NEEDED, SHIP_CELLS, WHITE, Board, Failure, check, describe_board,
+                         check_revealed_fleet, log, tile_centre, tile_geometry)
 from e2e_test import CONFIG_RECT, FILE_MENU_RECT, LABEL_RECTS, RED, RESULT_RECT, SCORES_RECT, check_start_screen
 from screen_edges_test import ABOUT
 
 __all__ = ["ABOUT_RECT", "CONFIG_RECT", "FILE_MENU_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RECT", "MAIN_RECT",
-           "FRAME", "Moved", "check_start_screen", "framed_at", "kept_inside", "wait_for_window",
-           "wait_until_gone", "load", "new_game", "fire", "play_until_result",
-           "dismiss_and_check_reveal"]
+           "FRAME", "Moved", "board_looks", "check_start_screen", "frame_of", "framed_at",
+           "kept_inside", "overlaps", "wait_for_board", "wait_for_window", "wait_until_gone", "load",
+           "new_game", "fire", "play_until_result", "dismiss_and_check_reveal"]
 
 ABOUT_RECT = ABOUT
 # The scorecard's client stands 3 px from the screen's left edge, and the browser's frames are
@@ -23,6 +23,69 @@ MENU_HEIGHT = 18  # the menu bar above the client area, as on Linux with the sam
 MAIN_RECT = (CLIENT_X, CLIENT_Y - MENU_HEIGHT, CLIENT_W, CLIENT_H + MENU_HEIGHT)
 DISMISS_KEY = {"Bad luck": "alt+n", "Congratulations": "alt+h"}
 LOAD_TIMEOUT = 60  # seconds: the first compile of 19 MB of WebAssembly on a loaded machine
+
+
+# The frame Qt draws around a window in the browser: left, top (the title bar), right, bottom.
+FRAME = (4, 26, 4, 4)
+
+
+def kept_inside(rect, page):
+    """A window's client rectangle moved the least distance that brings it with its frame inside
+    the page (width, height); where it is the larger, its left or top edge is the page's."""
+    x, y, w, h = rect
+    left, top, right, bottom = FRAME
+    return (max(left, min(x, page[0] - right - w)), max(top, min(y, page[1] - bottom - h)), w, h)
+
+
+class Moved:
+    """A screenshot read as if the main window stood at its place on the 640 x 480 screen, for
+    the end-to-end tests' board facts where the page has put it elsewhere."""
+
+    def __init__(self, shot, main_rect):
+        self.shot = shot
+        self.dx, self.dy = main_rect[0] - MAIN_RECT[0], main_rect[1] - MAIN_RECT[1]
+
+    def pixel(self, x, y):
+        return self.shot.pixel(x + self.dx, y + self.dy)
+
+    def row(self, x, y, width):
+        return self.shot.row(x + self.dx, y + self.dy, width)
+
+
+def frame_of(rect):
+    x, y, w, h = rect
+    left, top, right, bottom = FRAME
+    return (x - left, y - top, w + left + right, h + top + bottom)
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def board_looks(shot, main, page, hidden_by=None):
+    """The look of every tile that stands wholly on the page, but those under the window
+    `hidden_by` (its client rectangle)."""
+    view = Moved(shot, main)
+    looks = {}
+    for cell in CELLS:
+        x, y, w, h = tile_geometry(cell)
+        on_page = (x + view.dx, y + view.dy, w + 1, h + 1)
+        if (on_page[0] + on_page[2] <= page[0] and on_page[1] + on_page[3] <= page[1]
+                and not (hidden_by and overlaps(frame_of(hidden_by), on_page))):
+            looks[cell] = Board().look(view, cell)
+    return looks
+
+
+def wait_for_board(session, main, page, fired, what, hidden_by=None):
+    """Waits until every tile on the page shows what it showed before: blank, or what it was
+    fired at."""
+
+    def right(shot):
+        looks = board_looks(shot, main, page, hidden_by)
+        return all(look == fired.get(cell, "blank") for cell, look in looks.items())
+
+    shot = session.wait_for_screen(f"every tile on the page right {what}", right)
+    return shot, board_looks(shot, main, page, hidden_by)
 
 
 def framed_at(shot, rect):
@@ -77,33 +140,6 @@ def load(session, client=(CLIENT_X, CLIENT_Y)):
     return shot
 
 
-# The frame Qt draws around a window in the browser: left, top (the title bar), right, bottom.
-FRAME = (4, 26, 4, 4)
-
-
-def kept_inside(rect, page):
-    """A window's client rectangle moved the least distance that brings it with its frame inside
-    the page (width, height); where it is the larger, its left or top edge is the page's."""
-    x, y, w, h = rect
-    left, top, right, bottom = FRAME
-    return (max(left, min(x, page[0] - right - w)), max(top, min(y, page[1] - bottom - h)), w, h)
-
-
-class Moved:
-    """A screenshot read as if the main window stood at its place on the 640 x 480 screen, for
-    the end-to-end tests' board facts where the page has put it elsewhere."""
-
-    def __init__(self, shot, main_rect):
-        self.shot = shot
-        self.dx, self.dy = main_rect[0] - MAIN_RECT[0], main_rect[1] - MAIN_RECT[1]
-
-    def pixel(self, x, y):
-        return self.shot.pixel(x + self.dx, y + self.dy)
-
-    def row(self, x, y, width):
-        return self.shot.row(x + self.dx, y + self.dy, width)
-
-
 def new_game(session, board, name):
     session.browser.key("F2")
     shot = session.wait_for_screen("every tile blank after F2",
@@ -116,20 +152,21 @@ def result_up(shot):
     return framed_at(shot, RESULT_RECT)
 
 
-def fire(session, board, cell, show_aim=False):
+def fire(session, board, cell, show_aim=False, main=MAIN_RECT):
     """Presses the mouse over the cell and releases it there; with show_aim, the aiming picture
     must show while it is held. Returns the look the tile takes, or "hidden" where the result
-    window that the shot brought up covers it."""
+    window that the shot brought up covers it. `main` is where the main window stands."""
     x, y = tile_centre(cell)
+    x, y = x + main[0] - MAIN_RECT[0], y + main[1] - MAIN_RECT[1]
     session.browser.press(x, y)
     if show_aim:
         session.wait_for_screen(f"the aiming picture on cell {cell}",
-                                lambda s: board.look(s, cell) == "aim")
+                                lambda s: board.look(Moved(s, main), cell) == "aim")
     session.browser.release(x, y)
 
     def landed():
         shot = session.screenshot()
-        look = board.look(shot, cell)
+        look = board.look(Moved(shot, main), cell)
         if look in FIRED_LOOKS:
             return look
         return "hidden" if result_up(shot) else None
