@@ -10,9 +10,10 @@ from e2e_test import CONFIG_RECT, FILE_MENU_RECT, LABEL_RECTS, RED, RESULT_RECT,
 from screen_edges_test import ABOUT
 
 __all__ = ["ABOUT_RECT", "CONFIG_RECT", "FILE_MENU_RECT", "LABEL_RECTS", "RESULT_RECT", "SCORES_RECT", "MAIN_RECT",
-           "FRAME", "Moved", "board_looks", "check_start_screen", "frame_of", "framed_at",
-           "kept_inside", "overlaps", "wait_for_board", "wait_for_window", "wait_until_gone", "load",
-           "new_game", "fire", "play_until_result", "dismiss_and_check_reveal"]
+           "FRAME", "Moved", "board_looks", "caption", "check_start_screen", "click_beside_modal",
+           "frame_of", "framed_at", "kept_inside", "overlaps", "wait_for_board", "wait_for_window",
+           "wait_until_gone", "load", "new_game", "fire", "play_until_result",
+           "dismiss_and_check_reveal"]
 
 ABOUT_RECT = ABOUT
 # The scorecard's client stands 3 px from the screen's left edge, and the browser's frames are
@@ -106,11 +107,37 @@ def framed_at(shot, rect):
         ring += [shot.pixel(x + dx, y - d) for dx in range(-2, w + 2)]
     if any(pixel != WHITE for pixel in ring):
         return False
-    # The left edge's bevel puts its grey a pixel further out at a phone's scale.
-    left = (shot.pixel(x - 3, y + h // 2), shot.pixel(x - 4, y + h // 2))
-    beyond = [shot.pixel(x + w + 3, y + h // 2), shot.pixel(x + w // 2, y + h + 3),
-              shot.pixel(x + w // 2, y - 5)]
-    return left != (WHITE, WHITE) and all(pixel != WHITE for pixel in beyond)
+    # At a phone's scale the white is a pixel wider, and the frame's grey a pixel further out.
+    edges = [(shot.pixel(x - 3, y + h // 2), shot.pixel(x - 4, y + h // 2)),
+             (shot.pixel(x + w + 2, y + h // 2), shot.pixel(x + w + 3, y + h // 2)),
+             (shot.pixel(x + w // 2, y + h + 2), shot.pixel(x + w // 2, y + h + 3))]
+    return (all(edge != (WHITE, WHITE) for edge in edges)
+            and shot.pixel(x + w // 2, y - 5) != WHITE)
+
+
+# The title bar of the active window, and a point of the main window's client that no modal
+# window covers (a tile of the ninth row, or blue before the first game).
+ACTIVE_CAPTION = (48, 140, 198)
+MAIN_UNCOVERED = (170, 400)
+
+
+def caption(shot, rect):
+    """The colour of the title bar of the window whose client is rect."""
+    return shot.pixel(rect[0] + rect[2] - 30, rect[1] - 6)
+
+
+def click_beside_modal(session, rect, what):
+    """Clicks the main window while the modal window `what` (client rect) is open: the modal
+    window must stay the active one, as on a desktop, for the keys that follow."""
+    session.browser.click(*MAIN_UNCOVERED)
+    # The platform activates the clicked window first, and the modal one takes the keyboard back
+    # a moment later: the screenshots start after that moment, and the keys after them.
+    session.browser.pump(0.2)
+    shot = session.wait_for_screen(
+        f"{what} active after a click on the main window",
+        lambda s: caption(s, rect) == ACTIVE_CAPTION and caption(s, MAIN_RECT) != ACTIVE_CAPTION)
+    log(f"ok - {what} keeps the keyboard after a click on the main window")
+    return shot
 
 
 def wait_for_window(session, rect, what):
@@ -205,8 +232,9 @@ def play_until_result(session, board, game, fired=None):
 
 def dismiss_and_check_reveal(session, board, game, name, fired, depth_charges):
     """Dismisses the result window with its access key (with Enter where the window's name is
-    not known) and checks the revealed fleet against the shots; returns the name and the
-    screenshot of the revealed board."""
+    not known), after a click on the main window, and checks the revealed fleet against the
+    shots; returns the name and the screenshot of the revealed board."""
+    click_beside_modal(session, RESULT_RECT, f"{game}: the result window")
     session.browser.key(DISMISS_KEY[name] if name else "Return")
     wait_until_gone(session, RESULT_RECT, f"{game}: the result window")
 

@@ -51,6 +51,7 @@ def run(session):
         # At 200 % the page is too small for the board: the main window stands at its top-left
         # corner, and the tiles that the page shows are read.
         main = kept_inside(MAIN_RECT, (width, height))
+        wait_for_board(session, main, (width, height), fired, f"{what}, before a shot")
         cell = fire_next(what, main)
         shot, looks = wait_for_board(session, main, (width, height), fired, what)
         session.save(shot, what)
