@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/browser/page.h"
+// The page as the screen of Qt for WebAssembly: it changes size and pixel ratio while the game
+// runs, and it is touched as well as clicked.
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,9 +23,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/forms/forms.h"
+#include "platform/system/system.h"
 
-namespace platform::browser {
+namespace platform {
 
 namespace {
 
@@ -79,12 +81,20 @@ QWidget* WidgetOf(const QWindow* window) {
     return nullptr;
 }
 
+// Whether `window` is `modal` or one of the windows it owns (its popups, its own boxes).
+bool OwnedBy(const QWidget* window, const QWidget* modal) {
+    for (; window; window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (window == modal)
+            return true;
+    return false;
+}
+
 // Qt's browser platform activates the window under a click even where a modal window blocks it,
 // and then the keyboard goes nowhere: as on a desktop, the modal window takes it back.
 void KeepModalActive(QWindow* focused) {
     const QWidget* widget = focused ? WidgetOf(focused) : nullptr;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!widget || !modal || !BlockedByModal(*widget))
+    if (!widget || !modal || OwnedBy(widget, modal))
         return;
     modal->raise();
     modal->activateWindow();
@@ -118,8 +128,10 @@ QRect FrameOf(const QRect& client, const QMargins& frame) {
 
 class PageWindow : public QObject {
 public:
-    PageWindow(QWidget& window, const QRect& stated)
-        : QObject(&window), m_window(window), m_stated(stated) {
+    PageWindow(QWidget& window, const QRect& stated,
+               std::function<QRect(const QRect&)> keptOnScreen)
+        : QObject(&window), m_window(window), m_stated(stated),
+          m_keptOnScreen(std::move(keptOnScreen)) {
         window.installEventFilter(this);
         g_windows.append(this);
     }
@@ -136,8 +148,10 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        // After the first show's placement (an earlier filter of the window), which leaves out
+        // the companion's rule; still before the window is drawn.
         if (event->type() == QEvent::Show && !m_given)
-            Place(); // still before the window is drawn
+            Place();
         // Qt shows every window that is not a dialog full screen in a browser (show() asks the
         // platform for the state to show it in); the fixed windows keep their sizes.
         if (event->type() == QEvent::WindowStateChange &&
@@ -151,7 +165,7 @@ private:
         const QScreen* screen = m_window.screen();
         if (!screen)
             return;
-        QRect place = KeptOnScreen(m_stated, m_window.windowHandle(), *screen);
+        QRect place = m_keptOnScreen(m_stated);
         if (Companion())
             place = ClearOfMainWindow(place, *screen);
         if (place != m_window.geometry())
@@ -195,7 +209,7 @@ private:
             return std::abs(r.x() - place.x()) + std::abs(r.y() - place.y());
         };
         for (const QRect& candidate : {below, above, right, left}) {
-            const QRect kept = KeptOnScreen(candidate, handle, screen);
+            const QRect kept = m_keptOnScreen(candidate);
             const QRect framed = FrameOf(kept, frame);
             if (page.contains(framed) && !framed.intersects(board) &&
                 (!nearest || distance(kept) < distance(*nearest)))
@@ -206,6 +220,7 @@ private:
 
     QWidget& m_window;
     QRect m_stated;
+    std::function<QRect(const QRect&)> m_keptOnScreen;
     std::optional<QRect> m_given; // where the window was last put; none before its first show
 };
 
@@ -222,7 +237,7 @@ void PageChanged() {
 
 } // namespace
 
-void FollowPage() {
+void FollowScreens() {
     WatchPixelRatio();
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, &KeepModalActive);
     qApp->installEventFilter(new TapsRaise(qApp));
@@ -230,8 +245,9 @@ void FollowPage() {
         QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, &PageChanged);
 }
 
-void KeepOnPage(QWidget& window, const QRect& stated) {
-    new PageWindow(window, stated);
+void KeepFixedWindow(QWidget& window, const QRect& stated,
+                     std::function<QRect(const QRect&)> keptOnScreen) {
+    new PageWindow(window, stated, std::move(keptOnScreen));
 }
 
-} // namespace platform::browser
+} // namespace platform
