@@ -2,7 +2,6 @@
 // The page as the screen of Qt for WebAssembly: it changes size and pixel ratio while the game
 // runs, and it is touched as well as clicked.
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -43,8 +42,8 @@ void PixelRatioChanged(val /*event*/) {
     const val resizeScreens = val::module_property("qtResizeAllScreens");
     if (!resizeScreens.isUndefined())
         resizeScreens(val::null());
-    // A widget's update() leaves out its opaque children (the tiles, the board), which Qt takes to
-    // be drawn already: each is asked itself.
+    // A widget's update() leaves out its opaque children (a picture, a filled area), which Qt takes
+    // to be drawn already: each is asked itself.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->update();
         for (QWidget* child : window->findChildren<QWidget*>())
@@ -194,16 +193,16 @@ private:
         const QWindow* handle = m_window.windowHandle();
         if (!main || !handle || !handle->handle())
             return place;
-        const auto [client, board] = *main;
+        const auto [mainClient, mainFrame] = *main;
         const QMargins frame = handle->frameMargins();
         const QRect page = screen.availableGeometry();
-        if (!FrameOf(place, frame).intersects(client))
+        if (!FrameOf(place, frame).intersects(mainClient))
             return place;
         QRect below = place, above = place, right = place, left = place;
-        below.moveTop(board.bottom() + 1 + frame.top());
-        above.moveBottom(board.top() - 1 - frame.bottom());
-        right.moveLeft(board.right() + 1 + frame.left());
-        left.moveRight(board.left() - 1 - frame.right());
+        below.moveTop(mainFrame.bottom() + 1 + frame.top());
+        above.moveBottom(mainFrame.top() - 1 - frame.bottom());
+        right.moveLeft(mainFrame.right() + 1 + frame.left());
+        left.moveRight(mainFrame.left() - 1 - frame.right());
         std::optional<QRect> nearest;
         const auto distance = [&place](const QRect& r) {
             return std::abs(r.x() - place.x()) + std::abs(r.y() - place.y());
@@ -211,7 +210,7 @@ private:
         for (const QRect& candidate : {below, above, right, left}) {
             const QRect kept = m_keptOnScreen(candidate);
             const QRect framed = FrameOf(kept, frame);
-            if (page.contains(framed) && !framed.intersects(board) &&
+            if (page.contains(framed) && !framed.intersects(mainFrame) &&
                 (!nearest || distance(kept) < distance(*nearest)))
                 nearest = kept;
         }
