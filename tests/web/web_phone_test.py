@@ -6,7 +6,7 @@ is played by taps alone: the menus, the tiles, About and its OK; every window st
 page, the scorecard below the board instead of over it. Turned to landscape, at 1024 x 600 and
 back at 640 x 480, every window stands again where the keep-inside rule puts it, and the board
 keeps its tiles. At 400 x 300 the board's columns all stand on the page, and a tap brings the
-scorecard, and then the main window, forward.
+main window, and then the scorecard, forward.
 
 Usage: web_phone_test.py PAGE_DIR (the folder tools/web-build makes)
 Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
@@ -14,10 +14,10 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 
 from browser import run_web_test
 from e2e_support import (CELLS, CLIENT_H, FIRED_LOOKS, Board, cell_at, check, column_of,
-                         describe_board, log, tile_centre, tile_geometry)
-from web_play import (ABOUT_RECT, FRAME, MAIN_RECT, RESULT_RECT, SCORES_RECT, Moved, board_looks,
-                      frame_of, framed_at, kept_inside, load, overlaps, wait_for_board,
-                      wait_for_window, wait_until_gone)
+                         describe_board, log, tile_centre)
+from web_play import (ABOUT_RECT, FRAME, MAIN_RECT, RESULT_RECT, SCORES_RECT, Moved, frame_of,
+                      framed_at, kept_inside, load, overlaps, wait_for_board, wait_for_window,
+                      wait_until_gone)
 
 OVERALL_TIMEOUT = 200  # seconds; below the ctest TIMEOUT so that the cleanup still runs
 PORTRAIT = (390, 844)
