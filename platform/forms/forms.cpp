@@ -3,6 +3,7 @@
 
 #include "platform/forms/box_panel.h"
 #include "platform/forms/keyboard.h"
+#include "platform/system/system.h"
 
 namespace platform {
 
@@ -11,6 +12,7 @@ void SetUpForms() {
     InstallScreenReaderInterfaces();
     InstallScreenReaderEvents();
     KeyboardGate::Instance().Install();
+    FollowScreens();
 }
 
 } // namespace platform

@@ -21,8 +21,8 @@ namespace platform {
 
 // What the windows take from the platform, set up once the application object exists and
 // before any window is made: "MS Sans Serif", the windows' face, mapped to a metric-close one
-// where it does not exist, the screen readers' interfaces of the windows' controls, and the
-// keyboard gate.
+// where it does not exist, the screen readers' interfaces of the windows' controls, the
+// keyboard gate, and what the platform asks of the windows as a whole (FollowScreens).
 void SetUpForms();
 
 } // namespace platform

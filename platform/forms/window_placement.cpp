@@ -96,8 +96,12 @@ void PlaceWindow(QWidget& window, const QRect& geometry) {
     window.setFixedSize(geometry.size());
     // A top-level widget's geometry is its client area; the frame goes around it.
     window.setGeometry(geometry);
+    // The platform's part first: its filter then runs after the first show's placement.
+    KeepFixedWindow(window, geometry, [&window](const QRect& client) {
+        const QScreen* screen = window.screen();
+        return screen ? KeptOnScreen(client, window.windowHandle(), *screen) : client;
+    });
     new FirstShowPlacement(window, geometry);
-    KeepFixedWindow(window);
 }
 
 QRect KeptInside(QRect rect, const QRect& area) {

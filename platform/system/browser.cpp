@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QMetaObject>
 #include <QObject>
@@ -11,28 +10,6 @@
 #include "platform/system/system.h"
 
 namespace platform {
-
-namespace {
-
-// In a browser Qt shows every window that is not a dialog full screen (show() asks the platform
-// for the state to show it in); the fixed windows keep their places and sizes there as well.
-class NeverFullScreen : public QObject {
-public:
-    explicit NeverFullScreen(QWidget& window) : QObject(&window) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto& window = static_cast<QWidget&>(*watched);
-        if (event->type() == QEvent::WindowStateChange &&
-            window.windowState().testFlag(Qt::WindowFullScreen))
-            window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
-        return false;
-    }
-};
-
-} // namespace
 
 // exec() hands control to the page and never returns, and a page cannot close itself: the end
 // stops the program, and the page says that the game has ended. The exit unwinds the stack by a
@@ -58,10 +35,6 @@ void InstallPlatformFonts() {
 // As Debian's fontconfig hints by default ("slight"); a browser has no fontconfig.
 std::optional<QFont::HintingPreference> SmallTextHinting() {
     return QFont::PreferVerticalHinting;
-}
-
-void KeepFixedWindow(QWidget& window) {
-    new NeverFullScreen(window);
 }
 
 // A modal window's exec() waits by suspending the program (asyncify), and only one exec() can be

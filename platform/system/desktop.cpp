@@ -17,7 +17,9 @@ std::optional<QFont::HintingPreference> SmallTextHinting() {
     return std::nullopt;
 }
 
-void KeepFixedWindow(QWidget&) {}
+void FollowScreens() {}
+
+void KeepFixedWindow(QWidget&, const QRect&, std::function<QRect(const QRect&)>) {}
 
 void OpenFromModal(QWidget&, std::function<void()> open) {
     open();

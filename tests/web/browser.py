@@ -8,6 +8,7 @@ import http.server
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import threading
@@ -99,6 +100,7 @@ class Browser:
         import websocket  # python3-websocket, a Debian package
 
         self.width, self.height = size
+        self.scale = 1
         profile = work_dir / "profile"
         profile.mkdir()
         args = [CHROMIUM, "--headless", "--remote-debugging-port=0", f"--user-data-dir={profile}",
@@ -132,8 +134,15 @@ class Browser:
         self.send("Runtime.enable")
         self.send("Page.enable")
         # The page's screen is the end-to-end tests' one, at one device pixel a CSS pixel.
-        self.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
-                  deviceScaleFactor=1, mobile=False)
+        self.set_page(self.width, self.height)
+
+    def set_page(self, width, height, scale=1, mobile=False):
+        """The page's size in CSS pixels and its device pixels per CSS pixel, as a monitor of
+        another scale, the browser's zoom (which shrinks the page by what it scales) or a phone
+        gives them."""
+        self.width, self.height, self.scale = width, height, scale
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile)
 
     # --- The protocol ---------------------------------------------------------------------
 
@@ -247,20 +256,29 @@ class Browser:
         for ch in text:
             self.key(ch)
 
+    def tap(self, x, y):
+        """A finger's touch and lift at one point of the page."""
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=x, y=y)])
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     # --- Pictures -------------------------------------------------------------------------
 
     def screenshot(self):
+        """The page in CSS pixels. At a whole scale above 1 each CSS pixel is one device pixel of
+        its square (ImageMagick's -sample): the game enlarges its pictures pixel for pixel, so a
+        tile reads as at scale 1, and one scaled up smoothly, stretched or sheared does not."""
         data = self.send("Page.captureScreenshot", format="png")["data"]
         import base64
 
         png = base64.b64decode(data)
-        converted = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png,
-                                   capture_output=True, timeout=20)
+        width, height = struct.unpack(">II", png[16:24])  # the PNG's header
+        check((width, height) == (self.width * self.scale, self.height * self.scale),
+              f"a screenshot of {width}x{height}, not {self.width}x{self.height} at {self.scale}x")
+        size = f"{self.width}x{self.height}"
+        converted = subprocess.run(["convert", "png:-", "-depth", "8", "-sample", f"{size}!",
+                                    "ppm:-"], input=png, capture_output=True, timeout=20)
         check(converted.returncode == 0, "convert failed: " + converted.stderr.decode())
-        shot = Shot(converted.stdout)
-        check((shot.width, shot.height) == (self.width, self.height),
-              f"a screenshot of {shot.width}x{shot.height}, not {self.width}x{self.height}")
-        return shot
+        return Shot(converted.stdout)
 
 
 class WebSession(Watching):

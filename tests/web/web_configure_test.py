@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Configure on the page in headless Chromium: it opens at its place from the File menu, takes
-counts typed into its boxes, refuses one out of range with a message box, and applies the
+"""Configure on the page in headless Chromium: it opens at its place from the File menu, keeps
+the keyboard when the main window is clicked (Escape then leaves it), takes counts typed into its
+boxes, refuses one out of range with a message box, and applies the
 corrected one: with no depth charge the next game, played to its end, is won. Then the main
 window's close box ends the game, which the page says.
 
@@ -12,8 +13,8 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 from browser import run_web_test
 from e2e_support import BLUE, CLIENT_X, CLIENT_Y, Board, check, log
 from e2e_test import DEPTH_CHARGE_EDIT
-from web_play import (CONFIG_RECT, MAIN_RECT, dismiss_and_check_reveal, load, new_game,
-                      play_until_result, wait_for_window, wait_until_gone)
+from web_play import (CONFIG_RECT, MAIN_RECT, click_beside_modal, dismiss_and_check_reveal, load,
+                      new_game, play_until_result, wait_for_window, wait_until_gone)
 
 OVERALL_TIMEOUT = 200  # seconds; below the ctest TIMEOUT so that the cleanup still runs
 # The close box: near the right end of the main window's title bar.
@@ -21,9 +22,15 @@ CLOSE_BOX = (MAIN_RECT[0] + MAIN_RECT[2] - 10, MAIN_RECT[1] - 14)
 
 
 def configure(session):
-    # File, Configure: the menu opens on "New Game"; the next item is "Configure".
+    # File, Configure: the menu opens on "New Game"; the next item is "Configure". Escape after a
+    # click on the main window leaves it as Done does.
     session.browser.key("alt+f", "Down", "Return")
-    shot = wait_for_window(session, CONFIG_RECT, "File, Configure: Configure Battleships")
+    wait_for_window(session, CONFIG_RECT, "File, Configure: Configure Battleships")
+    click_beside_modal(session, CONFIG_RECT, "Configure")
+    session.browser.key("Escape")
+    wait_until_gone(session, CONFIG_RECT, "Configure after Escape")
+    session.browser.key("alt+f", "Down", "Return")
+    shot = wait_for_window(session, CONFIG_RECT, "File, Configure again")
     session.save(shot, "configure")
     session.browser.click(*DEPTH_CHARGE_EDIT)
     session.browser.key("ctrl+a")

@@ -3,8 +3,8 @@
 """A whole game on the page in headless Chromium: F2 shows 100 blank tiles and the scorecard
 at its place; the arrow keys move the keyboard cursor and Space fires at its tile; a press
 shows the aiming picture and the release uncovers the tile; the board is played cell by cell
-until a result window comes up at its place, and after its dismissal the whole fleet is
-revealed, matching every shot.
+until a result window comes up at its place; it keeps the keyboard when the main window is
+clicked, and after its dismissal the whole fleet is revealed, matching every shot.
 
 Usage: web_game_test.py PAGE_DIR (the folder tools/web-build makes)
 Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The game's page in headless Chromium: it loads, the main window stands at its place with
-its title labels, About opens at its place, and File, Exit ends the game, which the page then
+"""The game's page in headless Chromium: it loads with the keyboard on the game's canvas, the
+main window stands at its place with its title labels, About opens at its place and keeps the
+keyboard when the main window is clicked, and File, Exit ends the game, which the page then
 says.
 
 Usage: web_start_test.py PAGE_DIR (the folder tools/web-build makes)
@@ -10,8 +11,8 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 
 from browser import run_web_test
 from e2e_support import BLUE, CLIENT_H, CLIENT_W, CLIENT_X, CLIENT_Y, check, log, tile_centre
-from web_play import (ABOUT_RECT, FILE_MENU_RECT, MAIN_RECT, check_start_screen, framed_at, load,
-                      wait_for_window, wait_until_gone)
+from web_play import (ABOUT_RECT, FILE_MENU_RECT, MAIN_RECT, check_start_screen,
+                      click_beside_modal, framed_at, load, wait_for_window, wait_until_gone)
 
 OVERALL_TIMEOUT = 150  # seconds; below the ctest TIMEOUT so that the cleanup still runs
 
@@ -59,9 +60,11 @@ def run(session):
     busy = session.browser.busy_seconds(2.0)
     check(busy < 0.5, f"the page ran tasks for {busy:.2f} s of 2 s while About was open")
     log(f"ok - the page is idle while About is open ({busy:.3f} s busy in 2 s)")
+    shot = click_beside_modal(session, ABOUT_RECT, "About")
+    session.save(shot, "about-after-click")
     session.browser.key("Return")
     wait_until_gone(session, ABOUT_RECT, "About")
-    log("ok - About closes with Enter")
+    log("ok - About closes with Enter after a click on the main window")
 
     session.browser.key("alt+f", "x")
     text = session.wait_for("the page to say that the game has ended", session.message)
