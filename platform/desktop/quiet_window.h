@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A window the program shows without the player's asking (the scorecard at a new game) leaves
-// the keyboard where it is.
+// A window shown beside the one that has the keyboard (the scorecard beside the board, at a new
+// game or by the menu) leaves the keyboard where it is.
 #pragma once
 
 class QWidget;
