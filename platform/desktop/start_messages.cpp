@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,13 +52,15 @@ void HoldStartMessages(int argc, char* argv[]) {
     previous = qInstallMessageHandler(Hold);
 }
 
-std::optional<std::string> ReleaseStartMessages() {
+void ReleaseStartMessages() {
     qInstallMessageHandler(previous);
     // A platform without a screen (a framebuffer that is not there) starts, and Qt aborts at the
-    // first window.
+    // first window. It ends as a platform that does not start: Qt's plugin is half made and
+    // cannot be taken down cleanly.
     if (QGuiApplication::screens().isEmpty()) {
-        held.clear();
-        return linePrefix + "the platform has no screen";
+        std::fprintf(stderr, "%sthe platform has no screen\n", linePrefix.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     for (const HeldMessage& message : held) {
         const QMessageLogContext context(message.file.constData(), message.line,
@@ -68,7 +69,6 @@ std::optional<std::string> ReleaseStartMessages() {
         qt_message_output(message.type, context, message.text);
     }
     held.clear();
-    return std::nullopt;
 }
 
 } // namespace platform

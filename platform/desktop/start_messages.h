@@ -4,18 +4,15 @@
 // instead and ends with status 1.
 #pragma once
 
-#include <optional>
-#include <string>
-
 namespace platform {
 
 // From here until ReleaseStartMessages(), Qt's messages are held back, and a fatal one ends
 // the program with the one line that names the platforms tried, and status 1.
 void HoldStartMessages(int argc, char* argv[]);
 
-// The application object stands: Qt's own handler is back. Returns the one line where the
-// platform that started has no screen to show a window on; else the held messages go out as
-// they came.
-std::optional<std::string> ReleaseStartMessages();
+// The application object stands: Qt's own handler is back, and the held messages go out as
+// they came. Where the platform that started has no screen to show a window on, the program
+// ends there with the one line and status 1.
+void ReleaseStartMessages();
 
 } // namespace platform

@@ -63,10 +63,7 @@ int Run(int argc, char* argv[], const std::function<void(MarnoMain&)>& beforeSho
     }
     platform::HoldStartMessages(argc, argv);
     QApplication app(argc, argv);
-    if (const auto noScreen = platform::ReleaseStartMessages()) {
-        std::fprintf(stderr, "%s\n", noScreen->c_str());
-        return 1;
-    }
+    platform::ReleaseStartMessages();
     QApplication::setApplicationName(QStringLiteral("Battleships"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.battleships_dravel.Battleships"));
     platform::SetUpForms();
