@@ -5,9 +5,10 @@
 with openbox or with mutter; weston or mutter as a Wayland compositor, the game through XWayland
 or as a Wayland client. The compositors run nested in a private Xvfb, so that keys sent there
 with XTest reach them as a keyboard's would, and they hand them to the window that has their
-focus. After F2, Home and Space must fire at the first tile (the screen changes); F2 again must start
-a new game, the menu's shortcut reaching the main window; after About, opened from the menu by
-its keys and closed with Escape, the arrow keys and Space reach the board again.
+focus. After F2, Home and Space must fire at the first tile (the screen changes); F2 again must
+start a new game, the menu's shortcut reaching the main window; after About, opened from the
+menu by its keys and closed with Escape, the arrow keys and Space reach the board again.
+E2E_SHOTS_DIR, where set, keeps the screenshots.
 
 Usage: desktop_focus_test.py PATH_TO_BATTLESHIPS DESKTOP
 DESKTOP: x11, openbox, mutter-x11, weston-xwayland, weston-wayland, mutter-xwayland,
