@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/desktop/quiet_window.h"
 
+#include <memory>
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -60,13 +63,10 @@ private:
             QWindow* keeper = Keeper();
             if (!keeper)
                 return false;
-            // As the window system would have sent it to the keeper; in order with what
-            // follows it.
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            QWindowSystemInterface::handleExtendedKeyEvent(
-                keeper, key->timestamp(), key->type(), key->key(), key->modifiers(),
-                key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                key->isAutoRepeat(), static_cast<ushort>(key->count()));
+            // Now, in order with what follows it; the shortcuts have had it already, with the
+            // keeper's window the active one.
+            const std::unique_ptr<QEvent> copy(event->clone());
+            QCoreApplication::sendEvent(keeper, copy.get());
             return true;
         }
         default:
