@@ -5,9 +5,10 @@
 with openbox or with mutter; weston or mutter as a Wayland compositor, the game through XWayland
 or as a Wayland client. The compositors run nested in a private Xvfb, so that keys sent there
 with XTest reach them as a keyboard's would, and they hand them to the window that has their
-focus. After F2, Home and Space must fire at the first tile (the screen changes); F2 again must
-start a new game, the menu's shortcut reaching the main window; after About, opened from the
-menu by its keys and closed with Escape, the arrow keys and Space reach the board again.
+focus. After F2, Home and an arrow key must show the cursor on the board (the screen changes);
+F2 again must start a new game, the menu's shortcut reaching the main window; after About,
+opened from the menu by its keys and closed with Escape, the arrow keys and Space (a shot) reach
+the board again.
 E2E_SHOTS_DIR, where set, keeps the screenshots.
 
 Usage: desktop_focus_test.py PATH_TO_BATTLESHIPS DESKTOP
@@ -215,9 +216,10 @@ def main():
         # scorecard and the board appear; the Help menu opens, About shows, then goes), then
         # keys that must change what the board shows.
         steps = [
-            ("after F2 (the scorecard shown)", [["F2"]], ["Home", "space"]),
+            # The cursor shows; no shot yet, whose depth charge would bring up a result window.
+            ("after F2 (the scorecard shown)", [["F2"]], ["Home", "Right"]),
             # The menu's shortcut: the main window is the active one for the program too.
-            ("F2 again (a new game clears the shot)", [], ["F2"]),
+            ("F2 again (a new game hides the cursor)", [], ["F2"]),
             ("back from About, closed with Escape", [["alt+h"], ["a"], ["Escape"]],
              ["Home", "Right", "space"]),
         ]
