@@ -146,8 +146,17 @@ class Desktop:
                               timeout=20)
 
     def keys(self, *names):
+        """Each key tapped in turn, a chord ("alt+h") as a player types it: the modifier held
+        down around the key."""
         for name in names:
-            self.xdotool("key", name)
+            *modifiers, key = name.split("+")
+            for modifier in modifiers:
+                self.xdotool("keydown", modifier)
+                time.sleep(0.1)
+            self.xdotool("key", key)
+            for modifier in reversed(modifiers):
+                time.sleep(0.1)
+                self.xdotool("keyup", modifier)
             time.sleep(0.15)
 
     def changed(self, before, timeout=10):
