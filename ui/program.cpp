@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/program.h"
 
+#include "platform/desktop/quiet_window.h"
+
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/config.h"
 #include "ui/dialogs/result.h"
@@ -21,9 +23,14 @@ std::unique_ptr<MarnoMain> Program::MakeMarnoMain() {
     auto window = std::make_unique<MarnoMain>(
         state, [this]() -> platform::RandomSource& { return NewGameDraws(); });
     MarnoMain* main = window.get();
-    // A window written to or shown is made then, hidden until shown.
-    QObject::connect(main, &MarnoMain::ScoresWanted, main,
-                     [this](bool shown) { scores().setVisible(shown); });
+    // A window written to or shown is made then, hidden until shown. The scorecard leaves the
+    // keyboard with the board.
+    QObject::connect(main, &MarnoMain::ScoresWanted, main, [this](bool shown) {
+        if (shown)
+            platform::ShowWithoutTakingKeyboard(scores(), marnoMain());
+        else
+            scores().hide();
+    });
     QObject::connect(main, &MarnoMain::FigureWritten, main,
                      [this](int type, const QString& figure) { scores().SetFigure(type, figure); });
     main->ScorecardRow = [this](int type) {

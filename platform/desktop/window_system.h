@@ -17,4 +17,8 @@ namespace platform {
 // than on X11/Wayland systems it does nothing.
 std::optional<std::string> ChooseWindowSystem(int argc, char* argv[]);
 
+// The platform list Qt begins its reading of the arguments with: QT_QPA_PLATFORM, else Qt's own
+// order for this system.
+std::string QtStartPlatform();
+
 } // namespace platform

@@ -1,23 +1,32 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The real executable in an emptied environment, where no X server and no Wayland compositor
-answers: one line on standard error that says what is missing, nothing on standard output, exit
+"""The real executable in an emptied environment, where nothing answers for the platform that Qt
+would try: one line on standard error that says what is missing, nothing on standard output, exit
 status 1 (no plugin messages, no abort), whether the program chose the platform or the user named
-it (QT_QPA_PLATFORM, -platform or --platform, one platform or a list). A platform that needs no
-display, named either way, starts. --help and --version print their text on standard
-output and exit 0 without any display; every other argument is ignored.
+it (QT_QPA_PLATFORM, -platform or --platform, one platform or a list, a platform Qt does not
+have, an X server by -display, a Wayland socket handed over), also where an X server answers at
+DISPLAY beside it. Qt's options are read as Qt reads them: with one dash or two, an option that
+stands last takes no value, and a value is never an option ("-platform --help" names the platform
+"--help"). A platform that needs no display, named either way, starts, and so does the X server
+named by -display. --help and --version print their text on standard output and exit 0 without
+any display; every other argument is ignored.
 
 Usage: no_display_test.py PATH_TO_BATTLESHIPS VERSION
 """
 
+import glob
 import os
+import socket
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
 
+from e2e_support import Failure, Processes, start_xvfb
+
 RUN_TIMEOUT = 20  # seconds for one run; the ctest TIMEOUT covers the whole script
+TITLE = "Battleships Dravel"
 
 
 def free_display():
@@ -32,6 +41,23 @@ def free_display():
     sys.exit("no free display number found")
 
 
+def x_windows(display, name):
+    """The visible windows of that name on the X server."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                            env=dict(os.environ, DISPLAY=display), capture_output=True,
+                            text=True, timeout=RUN_TIMEOUT)
+    return result.stdout.split() if result.returncode == 0 else []
+
+
+def handed_sockets(runtime):
+    """What WAYLAND_SOCKET may hand over that no compositor answers at, as (name, file object):
+    a socket whose other end is closed and a file that is no socket."""
+    ours, theirs = socket.socketpair()
+    theirs.close()
+    plain = open(Path(runtime) / "not-a-socket", "w+")
+    return [("a socket whose other end is closed", ours), ("a file", plain)]
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -39,6 +65,12 @@ def main():
     version = sys.argv[2]
     dead_display = free_display()
     failures = []
+    processes = Processes()
+    try:
+        # A live X server beside the cases where the user names what does not answer.
+        live_display, _ = start_xvfb(processes)
+    except Failure as failure:
+        sys.exit(f"FAIL: {failure}")
     with tempfile.TemporaryDirectory(prefix="battleships-no-display-") as runtime:
         # A runtime folder with no compositor's socket in it.
         dead_wayland = "wayland-gone"
@@ -84,10 +116,69 @@ def main():
             ("other arguments", {}, ["--helpful", "-v", "-h", "--version=2", "scores.txt"],
              ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
             ("--help after --", {}, ["--", "--help"], ["neither DISPLAY", "nor WAYLAND_DISPLAY"]),
+            # What the user names is taken, though an X server answers at DISPLAY.
+            ("-display that does not answer", {"DISPLAY": live_display},
+             ["-display", dead_display], [f"no X server answers at -display {dead_display}"]),
+            ("--display that does not answer", {"DISPLAY": live_display},
+             ["--display", dead_display], [f"no X server answers at --display {dead_display}"]),
+            ("-display that does not answer, X11 named", {"DISPLAY": live_display},
+             ["-platform", "xcb", "-display", dead_display], [f"-display {dead_display}"]),
+            ("a platform Qt does not have", {"DISPLAY": live_display, "QT_QPA_PLATFORM": "bogus"},
+             [], ['QT_QPA_PLATFORM=bogus: Qt has no platform named "bogus"']),
+            ("a platform Qt does not have, by argument", {"DISPLAY": live_display},
+             ["-platform", "bogus"], ['-platform bogus: Qt has no platform named "bogus"']),
+            ("a list of a platform gone and one Qt does not have",
+             {"QT_QPA_PLATFORM": "xcb;bogus", "DISPLAY": dead_display}, [],
+             [f"DISPLAY={dead_display}", 'no platform named "bogus"']),
+            ("a name with a space", {"DISPLAY": live_display, "QT_QPA_PLATFORM": " xcb"}, [],
+             ['no platform named " xcb"']),
+            ("a list of nothing", {"DISPLAY": live_display, "QT_QPA_PLATFORM": ";:"}, [],
+             ["QT_QPA_PLATFORM=;:", "no platform is named"]),
+            ("an empty platform argument", {"DISPLAY": live_display}, ["-platform", ""],
+             ["no platform is named"]),
+            # Qt's reading of its options: a value is never an option of its own.
+            ("-platform --help", {"DISPLAY": live_display}, ["-platform", "--help"],
+             ['-platform --help: Qt has no platform named "--help"']),
+            ("-platform -display", {"DISPLAY": live_display},
+             ["-platform", "-display", live_display], ['no platform named "-display"']),
+            ("-display --help", {}, ["-display", "--help"],
+             ["no X server answers at -display --help"]),
+            ("-style takes the next", {}, ["-style", "--version"], ["neither DISPLAY"]),
+            ("-display without its value, then the platform", {},
+             ["-display", "-platform", "xcb"], ["-platform xcb", "DISPLAY is not set"]),
+            ("-platform standing last", {}, ["-platform"], ["neither DISPLAY"]),
+            ("-platform standing last, X server gone", {"DISPLAY": dead_display},
+             ["--platform"], [f"no X server answers at DISPLAY={dead_display}"]),
+            ("-display standing last", {}, ["-display"], ["neither DISPLAY"]),
+            ("-display standing last, X server gone", {"DISPLAY": dead_display},
+             ["-platform", "xcb", "-display"], [f"DISPLAY={dead_display}"]),
+            ("a handed socket that is no number", {"WAYLAND_SOCKET": "three"}, [],
+             ["no Wayland compositor answers at WAYLAND_SOCKET=three"]),
+            ("a handed socket that is not open", {"WAYLAND_SOCKET": "9"}, [],
+             ["no Wayland compositor answers at WAYLAND_SOCKET=9"]),
+            ("a handed socket that is not open, Wayland named",
+             {"WAYLAND_SOCKET": "9", "QT_QPA_PLATFORM": "wayland"}, [],
+             ["QT_QPA_PLATFORM=wayland", "WAYLAND_SOCKET=9"]),
         ]
+        handed = handed_sockets(runtime)
+        for what, handed_file in handed:
+            fd = str(handed_file.fileno())
+            cases.append((f"a handed socket: {what}", {"WAYLAND_SOCKET": fd}, [],
+                          [f"no Wayland compositor answers at WAYLAND_SOCKET={fd}"]))
+        # A framebuffer platform on a machine without the device starts without a screen, or
+        # not at all.
+        if not glob.glob("/dev/fb*"):
+            cases.append(("a framebuffer that is not there",
+                          {"QT_QPA_PLATFORM": "linuxfb", "XDG_RUNTIME_DIR": runtime}, [],
+                          ["QT_QPA_PLATFORM=linuxfb", "the platform has no screen"]))
+        if not glob.glob("/dev/dri/*") and not glob.glob("/dev/fb*"):
+            cases.append(("EGL without a device",
+                          {"QT_QPA_PLATFORM": "eglfs", "XDG_RUNTIME_DIR": runtime}, [],
+                          ["QT_QPA_PLATFORM=eglfs", "Qt could not start the platform"]))
         for name, env, args, words in cases:
-            result = subprocess.run([program] + args, env=env, capture_output=True, text=True,
-                                    timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+            result = subprocess.run([program] + args, env=env, capture_output=True, text=True, timeout=RUN_TIMEOUT,
+                                    stdin=subprocess.DEVNULL,
+                                    pass_fds=[f.fileno() for _, f in handed])
             lines = result.stderr.splitlines()
             problems = []
             if result.returncode != 1:
@@ -113,7 +204,11 @@ def main():
                 ("--help among Qt's options", {}, ["-platform", "xcb", "--help", "--version"],
                  "--help"),
                 ("--version before --help", {"QT_QPA_PLATFORM": "offscreen"},
-                 ["--version", "--help"], "--version")]:
+                 ["--version", "--help"], "--version"),
+                ("--help after Qt's options that take no value", {},
+                 ["-reverse", "--nograb", "-stylesheet=game.qss", "--help"], "--help"),
+                ("--version after the value of -platform", {},
+                 ["-platform", "offscreen", "--version"], "--version")]:
             result = subprocess.run([program] + args, env=env, capture_output=True, text=True,
                                     timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
             lines = result.stdout.splitlines()
@@ -142,32 +237,59 @@ def main():
         failures += [f"--version into a full device: {problem}"] if problem else []
 
         # A platform the user names is used as it is, displays or not, and arguments that are
-        # no option of the game do not stop it.
-        for name, env, args in [
-                ("offscreen chosen by QT_QPA_PLATFORM", {"QT_QPA_PLATFORM": "offscreen"}, []),
-                ("offscreen chosen by argument", {}, ["-platform", "offscreen"]),
-                ("offscreen chosen by argument with two dashes", {}, ["--platform", "offscreen"]),
+        # no option of the game do not stop it. The X server named by -display is the one used.
+        # (name, environment, arguments, the X server to show the window on, words that Qt's
+        # messages must hold)
+        for name, env, args, window_on, words in [
+                ("offscreen chosen by QT_QPA_PLATFORM", {"QT_QPA_PLATFORM": "offscreen"}, [],
+                 None, []),
+                ("offscreen chosen by argument", {}, ["-platform", "offscreen"], None, []),
+                ("offscreen chosen by argument with two dashes", {}, ["--platform", "offscreen"],
+                 None, []),
                 ("offscreen after a list that fails", {"DISPLAY": dead_display},
-                 ["-platform", "xcb;offscreen"]),
+                 ["-platform", "xcb;offscreen"], None, []),
                 ("offscreen with other arguments", {"QT_QPA_PLATFORM": "offscreen"},
-                 ["--helpful", "-v", "scores.txt", "--", "--version"])]:
+                 ["--helpful", "-v", "scores.txt", "--", "--version"], None, []),
+                ("-display with DISPLAY unset", {}, ["-display", live_display], live_display, []),
+                ("--display over a DISPLAY gone", {"DISPLAY": dead_display},
+                 ["--display", live_display], live_display, []),
+                ("-platform standing last", {"DISPLAY": live_display}, ["-platform"],
+                 live_display, []),
+                ("a list whose first Qt does not have", {"DISPLAY": live_display},
+                 ["-platform", "bogus;xcb"], live_display,
+                 ['Could not find the Qt platform plugin "bogus"']),
+                ("a list whose first starts", {"DISPLAY": live_display,
+                                               "QT_QPA_PLATFORM": "xcb;bogus"}, [],
+                 live_display, [])]:
             game = subprocess.Popen([program] + args, env=dict(env, XDG_RUNTIME_DIR=runtime),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
             try:
-                time.sleep(2)
+                shown = False
+                deadline = time.monotonic() + (RUN_TIMEOUT if window_on else 2)
+                while time.monotonic() < deadline and game.poll() is None and not shown:
+                    time.sleep(0.2)
+                    shown = window_on is not None and bool(x_windows(window_on, TITLE))
                 running = game.poll() is None
             finally:
                 game.kill()
                 _, errors = game.communicate(timeout=RUN_TIMEOUT)
             problems = []
             if not running:
-                problems.append(f"ended with status {game.returncode}")
+                problems.append(f"ended with status {game.returncode}: {errors.strip()!r}")
+            if window_on and not shown:
+                problems.append(f"no window {TITLE!r} on {window_on}")
             if "graphical desktop" in errors:
                 problems.append("printed the no-desktop line")
+            if not all(word in errors for word in words):
+                problems.append(f"Qt's messages {errors!r} do not hold {words}")
             print(f"{'ok' if not problems else 'FAIL'} {name}: "
-                  f"{'running after 2 s' if running else 'not running'}")
+                  f"{'running' if running else 'not running'}"
+                  f"{f', shown on {window_on}' if shown else ''}")
             failures += [f"{name}: {problem}" for problem in problems]
+        for _, handed_file in handed:
+            handed_file.close()
+    processes.stop_all()
 
     for failure in failures:
         print("FAIL:", failure)

@@ -3,7 +3,9 @@
 """The real executable under a Wayland compositor with XWayland: weston's headless backend,
 started by the test in a runtime folder of its own. Where the user has named no Qt platform and
 the X server answers, the game runs as an X11 client (its windows can then stand at their
-places); where the user asks for Wayland, or no X server answers, it runs as a Wayland client.
+places), as it does at the X server that a -display argument names; where the user asks for
+Wayland, or no X server answers, it runs as a Wayland client, also over a connection handed over
+in WAYLAND_SOCKET.
 Which platform the game took is read from the Qt platform plugin that the process has loaded,
 and, for X11, from its window on the X server.
 
@@ -14,6 +16,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -91,14 +94,18 @@ def dead_display():
 
 
 def run_case(processes, program, runtime, name, env, args, expected, x_display):
+    """env's None values remove the variable; a socket among them is handed over by its number."""
     log(f"# {name}: expecting {expected}")
     full_env = {"PATH": os.environ["PATH"], "XDG_RUNTIME_DIR": str(runtime),
                 "WAYLAND_DISPLAY": SOCKET}
-    full_env.update(env)
+    handed = [value for value in env.values() if isinstance(value, socket.socket)]
+    full_env.update({key: str(value.fileno()) if isinstance(value, socket.socket) else value
+                     for key, value in env.items()})
+    full_env = {key: value for key, value in full_env.items() if value is not None}
     output = runtime / f"{name.replace(' ', '-')}.log"
     with open(output, "wb") as out:
         game = processes.start(name, [program] + args, env=full_env, stdout=out,
-                               stderr=subprocess.STDOUT)
+                               stderr=subprocess.STDOUT, pass_fds=[s.fileno() for s in handed])
     try:
         platform = wait_for("a platform plugin in the game",
                             lambda: game.poll() is None and loaded_platform(game.pid, expected)
@@ -140,6 +147,8 @@ def main():
     try:
         x_display = start_weston(processes, runtime)
         log(f"# weston on {SOCKET}, XWayland on {x_display}")
+        handed = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        handed.connect(str(runtime / SOCKET))
         cases = [
             # (name, environment, arguments, platform expected)
             ("X server answers", {"DISPLAY": x_display}, [], "xcb"),
@@ -154,6 +163,11 @@ def main():
              {"DISPLAY": x_display, "WAYLAND_DISPLAY": "gone"}, ["--platform", "wayland;xcb"],
              "xcb"),
             ("X server gone", {"DISPLAY": dead_display()}, [], "wayland"),
+            # The X server the user names, where DISPLAY is unset.
+            ("-display with DISPLAY unset", {}, ["-display", x_display], "xcb"),
+            # A connection handed over, as a compositor hands one to a client it starts.
+            ("a socket handed over", {"WAYLAND_DISPLAY": None, "WAYLAND_SOCKET": handed}, [],
+             "wayland"),
         ]
         for name, env, args, expected in cases:
             run_case(processes, program, runtime, name, env, args, expected, x_display)

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "platform/desktop/qt_arguments.h"
+#include "platform/desktop/start_messages.h"
 #include "platform/desktop/window_system.h"
 #include "platform/forms/forms.h"
 #include "platform/system/system.h"
@@ -35,10 +37,11 @@ const char kVersion[] = "battleships (Battleships Dravel) " BATTLESHIPS_VERSION 
                         "MIT licence: free to use, copy, change and share; no warranty.\n";
 
 // --help and --version, answered before the window system is chosen and before Qt starts, so
-// that neither needs a display. As with getopt, "--" ends the options.
+// that neither needs a display. Only what Qt leaves counts: in "-platform --help" the name of
+// the platform is "--help". As with getopt, "--" ends the options.
 std::optional<int> AnswerInfoOption(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    const auto read = platform::ReadQtArguments(argc, argv, platform::QtStartPlatform());
+    for (const std::string_view arg : read.left) {
         if (arg == "--")
             break;
         const char* text = arg == "--help" ? kHelp : arg == "--version" ? kVersion : nullptr;
@@ -58,7 +61,9 @@ int Run(int argc, char* argv[], const std::function<void(MarnoMain&)>& beforeSho
         std::fprintf(stderr, "%s\n", noDesktop->c_str());
         return 1;
     }
+    platform::HoldStartMessages(argc, argv);
     QApplication app(argc, argv);
+    platform::ReleaseStartMessages();
     QApplication::setApplicationName(QStringLiteral("Battleships"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.battleships_dravel.Battleships"));
     platform::SetUpForms();
