@@ -166,7 +166,9 @@ def start_xvfb(processes, screen=DEFAULT_SCREEN):
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     os.close(write_end)
-    return ":" + _read_line(read_end, process, "Xvfb"), process
+    # On a loaded machine with many X servers, Xvfb may try many display numbers in use before
+    # it finds a free one.
+    return ":" + _read_line(read_end, process, "Xvfb", timeout=30), process
 
 
 def _read_line(fd, process, name, timeout=10):
