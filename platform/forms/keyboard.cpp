@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -20,6 +21,10 @@
 #endif
 
 namespace platform {
+
+// What the gate sees and decides, for a player's report:
+// QT_LOGGING_RULES="battleships.keyboard.debug=true".
+Q_LOGGING_CATEGORY(lcKeyboard, "battleships.keyboard", QtWarningMsg)
 
 namespace {
 
@@ -93,6 +98,7 @@ void KeyboardGate::Install() {
         return;
     installed = true;
     m_repeatsArePresses = AskForDetectableAutoRepeat();
+    qCDebug(lcKeyboard) << "repeats come as" << (m_repeatsArePresses ? "presses" : "marked events");
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { ForgetReleasedKeys(); });
     // Before Qt's screen-reader bridge, which installs its filter later and so runs first: the
     // gate sees the bridge's copies of the key events, in the order the keys came.
@@ -129,17 +135,25 @@ bool KeyboardGate::eventFilter(QObject* watched, QEvent* event) {
     if (!window || event == m_passing)
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
-    return event->type() == QEvent::KeyPress ? Press(*window, key) : Release(key);
+    const bool stopped = event->type() == QEvent::KeyPress ? Press(*window, key) : Release(key);
+    qCDebug(lcKeyboard) << (event->type() == QEvent::KeyPress ? "press" : "release") << key.key()
+                        << "code" << key.nativeScanCode() << "at" << key.timestamp()
+                        << (event->spontaneous() ? "from the window system" : "posted")
+                        << (key.isAutoRepeat() ? "marked" : "") << "to" << window->title()
+                        << (stopped ? "stopped" : "passed");
+    return stopped;
 }
 
 bool KeyboardGate::Press(QWindow& window, QKeyEvent& event) {
     const quint32 code = event.nativeScanCode();
-    if (code != 0 && m_heldOverCodes.count(code))
-        return true;
     Key& state = m_keys[event.key()];
+    if (state.late || (code != 0 && m_heldOverCodes.erase(code))) {
+        state = {true, true, false, code}; // the late press: down, and held over
+        return true;
+    }
     const bool repeat = event.isAutoRepeat() || (m_repeatsArePresses && state.down);
     if (!repeat) {
-        state = {true, false, code};
+        state = {true, false, false, code};
         return false;
     }
     state.down = true;
@@ -161,15 +175,16 @@ bool KeyboardGate::Press(QWindow& window, QKeyEvent& event) {
 
 bool KeyboardGate::Release(QKeyEvent& event) {
     const quint32 code = event.nativeScanCode();
-    if (code != 0 && m_heldOverCodes.erase(code))
-        return true;
     Key& state = m_keys[event.key()];
+    if (code != 0 && m_heldOverCodes.erase(code)) { // a press that never reached us
+        state = {};
+        return true;
+    }
     if (event.isAutoRepeat())
         return state.heldOver;
     // Every other release is real: the key is up.
     const bool heldOver = state.heldOver;
-    state.down = false;
-    state.heldOver = false;
+    state = {};
     return heldOver;
 }
 
@@ -185,6 +200,15 @@ void KeyboardGate::ForgetReleasedKeys() {
 }
 
 void KeyboardGate::HoldOverKeysOnTheirWay() {
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    for (const auto& [modifier, key] :
+         {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+          std::pair{Qt::ControlModifier, Qt::Key_Control}, std::pair{Qt::AltModifier, Qt::Key_Alt},
+          std::pair{Qt::MetaModifier, Qt::Key_Meta}}) {
+        Key& state = m_keys[key];
+        if ((modifiers & modifier) && !state.down)
+            state = {true, true, true, 0};
+    }
     const std::optional<ServerKeys> keys = KeysDownNow();
     if (!keys)
         return;

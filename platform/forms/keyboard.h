@@ -40,6 +40,7 @@ private:
     struct Key {
         bool down = false;
         bool heldOver = false;
+        bool late = false;    // its press is still on its way: that press is no command
         quint32 scanCode = 0; // the window system's code for it, to ask the server about it
     };
 
@@ -48,9 +49,11 @@ private:
     // Keys whose releases went to no window of ours (another client's, or one of ours that a
     // modal window blocked, whose keys Qt drops): the server says which keys are up now.
     void ForgetReleasedKeys();
-    // A menu that opens holds over the keys that the server has down but whose presses have
-    // not reached us yet: the screen-reader bridge delays every key event, and the menu opened
-    // by Alt+F would take the late press of Alt for a command to close.
+    // A menu or modal window that opens holds over the keys that went down before it but whose
+    // presses have not reached us yet: Qt's screen-reader bridge holds every key event back
+    // until the screen reader has seen it, while shortcuts act at once, so the File menu that
+    // Alt+F opens would take the late press of Alt for a command to close. The facts: the
+    // modifiers of the input that opened it, and the keys the X server has down.
     void HoldOverKeysOnTheirWay();
 
     std::map<int, Key> m_keys;

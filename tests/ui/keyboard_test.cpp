@@ -569,6 +569,30 @@ private slots:
         QTRY_COMPARE(newGames, 1);
     }
 
+    // Qt's screen-reader bridge holds key events back until the screen reader has seen them,
+    // while Alt+F's shortcut opens the File menu at once: the late press of Alt is no command
+    // to close it. A press of Alt of its own still closes it.
+    void latePressOfAltLeavesTheMenuOpen() {
+        Game g;
+        g.NewGameOnTheBoard();
+        QWindow* window = g.main.windowHandle();
+        // Alt is down (the F's modifiers say so), but its press has not come yet.
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 1000, QEvent::KeyPress, Qt::Key_F, Qt::AltModifier, QStringLiteral("f"));
+        QTRY_VERIFY(g.main.MnuFile->isVisible());
+        auto copy = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QCoreApplication::postEvent(window, new QKeyEvent(type, key, modifiers));
+            QCoreApplication::processEvents();
+        };
+        copy(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        copy(QEvent::KeyRelease, Qt::Key_F, Qt::AltModifier);
+        copy(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QTest::qWait(20);
+        QVERIFY(g.main.MnuFile->isVisible());
+        QTest::keyClick(g.main.MnuFile, Qt::Key_Alt);
+        QTRY_VERIFY(!g.main.MnuFile->isVisible());
+    }
+
     // The window system may give a key's release to no window of ours (the window that had the
     // keyboard went away while the key was down): the key still acts at its next real press.
     void keyWhoseReleaseWasLostActsAtItsNextPress_data() { fireKeys_data(); }
