@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -81,6 +83,24 @@ std::optional<ServerKeys> KeysDownNow() {
 #endif
 }
 
+#ifdef BATTLESHIPS_HAVE_XCB
+// Every time the X server gives one of our windows the keyboard, also back from another
+// client's grab, which Qt does not report when it is short.
+class FocusInWatch : public QAbstractNativeEventFilter {
+public:
+    explicit FocusInWatch(std::function<void()> focusIn) : m_focusIn(std::move(focusIn)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t" &&
+            (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_FOCUS_IN)
+            m_focusIn();
+        return false;
+    }
+
+private:
+    std::function<void()> m_focusIn;
+};
+#endif
+
 bool IsDown(const ServerKeys& keys, quint32 code) {
     return code > 0 && code < 256 && ((keys[code / 8] >> (code % 8)) & 1);
 }
@@ -99,7 +119,14 @@ void KeyboardGate::Install() {
     installed = true;
     m_repeatsArePresses = AskForDetectableAutoRepeat();
     qCDebug(lcKeyboard) << "repeats come as" << (m_repeatsArePresses ? "presses" : "marked events");
+    // Where the keyboard went away, a key's release may have gone elsewhere.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { ForgetReleasedKeys(); });
+#ifdef BATTLESHIPS_HAVE_XCB
+    if (XConnection()) {
+        static FocusInWatch watch([this] { ForgetReleasedKeys(); });
+        qApp->installNativeEventFilter(&watch);
+    }
+#endif
     // Before Qt's screen-reader bridge, which installs its filter later and so runs first: the
     // gate sees the bridge's copies of the key events, in the order the keys came.
     qApp->installEventFilter(this);

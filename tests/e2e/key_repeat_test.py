@@ -14,6 +14,8 @@ diagonal, one tile a row and a column: no shot can end the game. Judged from scr
   fire.
 - Space tapped on a tile and the next tile's Space pressed while the program is stopped for
   100 ms (SIGSTOP, SIGCONT): both fire, the second at its release.
+- Space held on a tile and released in another client's window, or under another client's
+  keyboard grab: nothing fires; back on the board the next press aims and fires.
 - With the bridge: Alt+F opens the File menu and it stays open, five times.
 The program logs what its keyboard gate sees; the test checks from it that the X server sends
 held keys as repeated presses (detectable auto-repeat) and, with the bridge, that the key
@@ -196,6 +198,49 @@ class Checks:
         log(f"ok - Space tapped on tile {first}, then tile {second}'s Space pressed while the "
             "program was stopped for 100 ms: both fire")
 
+    def released_elsewhere(self, main, how):
+        """Space held on a tile, then the keyboard to another client (its window takes the
+        focus, or it grabs the keyboard), where Space is released: the aim ends and nothing
+        fires; back on the board, Space aims and fires as before."""
+        from Xlib import X
+
+        connection = self.session.xlib()
+        screen = connection.screen()
+        cell = self.step()
+        self.session.xdotool("keydown", "space")
+        self.wait_for_look(cell, ("aim",), f"the aiming picture on tile {cell}")
+        if how == "focus":
+            other = screen.root.create_window(0, 0, 40, 40, 0, screen.root_depth,
+                                              override_redirect=True)
+            other.map()
+            connection.sync()
+            self.session.focus(other.id)
+            self.wait_for_look(cell, ("blank",), f"tile {cell} as before, once the keyboard left")
+        else:
+            check(screen.root.grab_keyboard(True, X.GrabModeAsync, X.GrabModeAsync,
+                                            X.CurrentTime) == X.GrabSuccess,
+                  "the test could not grab the keyboard")
+        connection.sync()
+        time.sleep(0.3)
+        self.session.xdotool("keyup", "space")
+        if how == "focus":
+            other.destroy()
+            connection.sync()
+            self.session.focus(main)
+        else:
+            connection.ungrab_keyboard(X.CurrentTime)
+            connection.sync()
+        time.sleep(0.5)
+        self.check_fired(f"nothing fired by Space released {how == 'focus' and 'in another client' or 'under a grab'}")
+        self.session.xdotool("keydown", "space")
+        self.wait_for_look(cell, ("aim",), f"the aiming picture on tile {cell} at a new press")
+        self.session.xdotool("keyup", "space")
+        self.fired[cell] = "shot"
+        self.check_fired(f"the shot at tile {cell} after the keyboard came back")
+        log(f"ok - Space held on tile {cell} and released "
+            f"{'in another client' if how == 'focus' else 'under another client grab'}: "
+            "nothing fired; back on the board it aims and fires")
+
     def menu_stays_open(self, main, times):
         for n in range(times):
             popup = self.session.open_from_menu("alt+f")
@@ -244,6 +289,8 @@ def run(session, program, bridge):
     checks.held("Return", 200, 100, 3 if bridge else 2)
     checks.two_taps_in_one_flush()
     checks.taps_around_a_stall()
+    checks.released_elsewhere(main, "focus")
+    checks.released_elsewhere(main, "grab")
     if bridge:
         checks.menu_stays_open(main, 5)
 
