@@ -31,7 +31,8 @@ import subprocess
 import sys
 import time
 
-from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test, start_session_bus)
+from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test,
+                         start_session_bus)
 
 BURNERS = 3
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -231,15 +232,15 @@ class Checks:
             connection.ungrab_keyboard(X.CurrentTime)
             connection.sync()
         time.sleep(0.5)
-        self.check_fired(f"nothing fired by Space released {how == 'focus' and 'in another client' or 'under a grab'}")
+        where = "in another client" if how == "focus" else "under another client's grab"
+        self.check_fired(f"nothing fired by Space released {where}")
         self.session.xdotool("keydown", "space")
         self.wait_for_look(cell, ("aim",), f"the aiming picture on tile {cell} at a new press")
         self.session.xdotool("keyup", "space")
         self.fired[cell] = "shot"
         self.check_fired(f"the shot at tile {cell} after the keyboard came back")
-        log(f"ok - Space held on tile {cell} and released "
-            f"{'in another client' if how == 'focus' else 'under another client grab'}: "
-            "nothing fired; back on the board it aims and fires")
+        log(f"ok - Space held on tile {cell} and released {where}: nothing fired; back on the "
+            "board it aims and fires")
 
     def menu_stays_open(self, main, times):
         for n in range(times):

@@ -22,7 +22,8 @@ import subprocess
 import time
 
 import e2e_support
-from e2e_support import FIRED_LOOKS, Board, Failure, check, log, run_test, tile_geometry
+from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test,
+                         tile_geometry)
 
 SOCKET = "battleships-keys"
 SCREEN = "1024x768x24"
