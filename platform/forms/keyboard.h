@@ -2,10 +2,11 @@
 // The keys as the player holds them. A held key repeats, and every window system says which
 // events are repeats: under X11 the server, asked for detectable auto-repeat, sends a held key
 // as repeated presses and one real release, so a press of a key that is already down is a
-// repeat; under Wayland, Windows and in the browser Qt marks the repeats itself. The gate, a
-// filter on every window's key events, keeps a key that was held when a window came up, or
-// when what it was doing was called off, from acting until it has been released and pressed
-// afresh, and passes every other repeat on with Qt's repeat mark.
+// repeat, and every release is real; under Wayland, Windows and in the browser Qt marks the
+// repeats itself. No time stamp counts (the screen-reader bridge's copies of key events carry
+// none), and nothing waits. The gate, a filter on every window's key events, keeps a key that
+// was held when a window came up, or when what it was doing was called off, from acting until
+// it has been released and pressed afresh, and passes every other repeat on with Qt's mark.
 #pragma once
 
 #include <map>
