@@ -149,6 +149,8 @@ bool KeyboardGate::eventFilter(QObject* watched, QEvent* event) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || !widget->isWindow())
             return false;
+        qCDebug(lcKeyboard) << "shown:" << widget->metaObject()->className()
+                            << widget->windowTitle();
         // A key held as a modal window comes up is no answer to it.
         if (widget->isModal())
             HoldOverHeldKeys();

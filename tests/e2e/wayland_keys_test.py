@@ -110,25 +110,45 @@ class Checks:
                                  code)
             connection.sync()
 
+    def gate_log(self):
+        return [line for line in self.session.program_output().splitlines()
+                if line.startswith("battleships.keyboard:")]
+
+    def keys_reach(self, what, *keys, shows=None):
+        """Types keys, and waits until the game has had their releases (one a key of a chord),
+        or, with shows, until a window of that class has come up (the release of the key that
+        opened it may go to no window of ours)."""
+        before = self.gate_log()
+        self.key(*keys)
+        releases = sum(len(key.split("+")) for key in keys)
+
+        def reached():
+            new = self.gate_log()[len(before):]
+            if shows:
+                return any(f"shown: {shows}" in line for line in new)
+            return sum(" release " in line for line in new) >= releases
+
+        self.session.wait_for(what, reached)
+
     def set_up(self):
         """Into the game's window, the scorecard off, one carrier, a new game; finds the board."""
-        self.session.wait_for("the game's window on weston", lambda: any(
-            "repeats come as" in line for line in self.session.program_output().splitlines()))
-        time.sleep(1)
+        self.session.wait_for("the game on weston", lambda: self.gate_log())
+        # weston gives the new window the keyboard: Shift tells when it has it.
+        self.session.wait_for("the game's window to have the keyboard", lambda: (
+            self.key("shift"), any(" release " in line for line in self.gate_log()))[1])
         # Show Scores is the menu's third item.
-        self.key("alt+f")
-        time.sleep(1)
-        self.key("Down", "Down", "Return")
-        time.sleep(1)
-        self.key("alt+f")
-        time.sleep(1)
-        self.key("Down", "Return")
-        time.sleep(1)
-        self.key("Tab", "ctrl+a", "1")
+        self.keys_reach("the File menu", "alt+f", shows="QMenu")
+        self.keys_reach("Show Scores off", "Down", "Down", "Return")
+        self.keys_reach("the File menu", "alt+f", shows="QMenu")
+        self.keys_reach("Configure", "Down", "Return", shows="ui::Config")
+        self.session.wait_for("Configure to have the keyboard", lambda: (
+            self.key("shift"), "Configure" in self.gate_log()[-1])[1])
+        self.keys_reach("one carrier", "Tab", "ctrl+a", "1")
         for _ in range(4):
-            self.key("Tab", "ctrl+a", "0")
-        self.key("alt+d")
-        time.sleep(1)
+            self.keys_reach("no other piece", "Tab", "ctrl+a", "0")
+        self.keys_reach("Done", "alt+d")
+        self.session.wait_for("the main window to have the keyboard", lambda: (
+            self.key("shift"), "Battleships Dravel" in self.gate_log()[-1])[1])
         self.key("F2")
         offset = self.session.wait_for("the board on the screen",
                                        lambda: find_board(self.session.screenshot(), self.board))
