@@ -17,9 +17,16 @@
 #ifdef BATTLESHIPS_HAVE_XCB
 #include <xcb/xcb.h>
 // xkb.h names a member "explicit", a C++ keyword.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit dont_use_cxx_explicit
 #include <xcb/xkb.h>
 #undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #endif
 
 namespace platform {
