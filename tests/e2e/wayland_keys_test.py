@@ -130,25 +130,47 @@ class Checks:
 
         self.session.wait_for(what, reached)
 
+    def keyboard_in(self, title):
+        """Waits until the window titled so has the keyboard: Shift, until its release goes
+        there (weston hands the keyboard to a new window a moment after it came up)."""
+        def there():
+            self.key("shift")
+            releases = [line for line in self.gate_log() if " release 16777248 " in line]
+            return releases and releases[-1].endswith(f'to "{title}" passed')
+
+        self.session.wait_for(f"the keyboard in the window {title!r}", there)
+
+    def from_menu(self, what, *keys):
+        """Alt+F, and once the File menu is on the screen (weston may close a menu at once
+        under load: then Alt+F again), keys."""
+        def opened():
+            before = self.session.screenshot().data
+            self.keys_reach("the File menu", "alt+f", shows="QMenu")
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                now = self.session.screenshot().data
+                if sum(a != b for a, b in zip(before[::97], now[::97])) > 20:
+                    return True
+                time.sleep(0.1)
+            return False
+
+        self.session.wait_for(f"the File menu on the screen, for {what}", opened)
+        self.keys_reach(what, *keys, shows="ui::Config" if what == "Configure" else None)
+
     def set_up(self):
         """Into the game's window, the scorecard off, one carrier, a new game; finds the board."""
         self.session.wait_for("the game on weston", lambda: self.gate_log())
-        # weston gives the new window the keyboard: Shift tells when it has it.
-        self.session.wait_for("the game's window to have the keyboard", lambda: (
-            self.key("shift"), any(" release " in line for line in self.gate_log()))[1])
+        self.keyboard_in("Battleships Dravel")
         # Show Scores is the menu's third item.
-        self.keys_reach("the File menu", "alt+f", shows="QMenu")
-        self.keys_reach("Show Scores off", "Down", "Down", "Return")
-        self.keys_reach("the File menu", "alt+f", shows="QMenu")
-        self.keys_reach("Configure", "Down", "Return", shows="ui::Config")
-        self.session.wait_for("Configure to have the keyboard", lambda: (
-            self.key("shift"), "Configure" in self.gate_log()[-1])[1])
+        self.from_menu("Show Scores off", "Down", "Down", "Return")
+        self.keyboard_in("Battleships Dravel")
+        self.from_menu("Configure", "Down", "Return")
+        self.keyboard_in("Configure Battleships")
         self.keys_reach("one carrier", "Tab", "ctrl+a", "1")
         for _ in range(4):
             self.keys_reach("no other piece", "Tab", "ctrl+a", "0")
         self.keys_reach("Done", "alt+d")
-        self.session.wait_for("the main window to have the keyboard", lambda: (
-            self.key("shift"), "Battleships Dravel" in self.gate_log()[-1])[1])
+        self.keyboard_in("Battleships Dravel")
         self.key("F2")
         offset = self.session.wait_for("the board on the screen",
                                        lambda: find_board(self.session.screenshot(), self.board))
@@ -162,13 +184,17 @@ class Checks:
 
     def click_after_a_key_shot(self, cell, other, pause):
         x, y, _, _ = tile_geometry(other)
-        # The pointer onto the tile first: weston takes a button where its pointer last went.
-        self.session.xdotool("mousemove", "--sync", str(x + 8), str(y + 8))
-        time.sleep(0.2)
+        # The pointer onto the tile first, until weston draws it there (it is late under load):
+        # weston takes a button where its pointer last went.
+        self.session.xdotool("mousemove", str(x + 8), str(y + 8))
+        self.session.wait_for(f"weston's pointer over tile {other}",
+                              lambda: self.board.look(self.session.screenshot(), other) is None)
         self.xtest(("down", "space"), ("up", "space"), ("pause", pause),
                    ("click", x + 16, y + 16))
         # weston draws its pointer into the screenshots: away from the board.
-        self.session.xdotool("mousemove", "--sync", "900", "100")
+        self.session.xdotool("mousemove", "900", "100")
+        self.session.wait_for(f"weston's pointer off tile {other}",
+                              lambda: self.board.look(self.session.screenshot(), other) is not None)
         self.fired |= {cell, other}
         self.check_fired(f"Space on tile {cell}, a click on tile {other} {pause * 1000:.0f} ms "
                          "after the release")
