@@ -144,11 +144,12 @@ class Checks:
         """Alt+F, and once the File menu is on the screen (weston may close a menu at once
         under load: then Alt+F again), keys."""
         def opened():
-            before = self.session.screenshot().data
+            # Below weston's panel, whose clock changes.
+            before = self.session.screenshot().data[1024 * 40 * 3:]
             self.keys_reach("the File menu", "alt+f", shows="QMenu")
             deadline = time.monotonic() + 3
             while time.monotonic() < deadline:
-                now = self.session.screenshot().data
+                now = self.session.screenshot().data[1024 * 40 * 3:]
                 if sum(a != b for a, b in zip(before[::97], now[::97])) > 20:
                     return True
                 time.sleep(0.1)
@@ -169,13 +170,19 @@ class Checks:
         self.keys_reach("one carrier", "Tab", "ctrl+a", "1")
         for _ in range(4):
             self.keys_reach("no other piece", "Tab", "ctrl+a", "0")
-        self.keys_reach("Done", "alt+d")
+        self.key("alt+d")  # its releases may go to no window of ours: the dialog goes
         self.keyboard_in("Battleships Dravel")
         self.key("F2")
         offset = self.session.wait_for("the board on the screen",
                                        lambda: find_board(self.session.screenshot(), self.board))
         e2e_support.CLIENT_X += offset[0]
         e2e_support.CLIENT_Y += offset[1]
+        if any("shown: ui::Scores" in line for line in self.gate_log()):
+            # Show Scores was not switched off (weston closed the menu): the scorecard took the
+            # keyboard, and a click on the main window's title gives it back.
+            self.session.xdotool("mousemove", str(e2e_support.CLIENT_X + 100),
+                                 str(e2e_support.CLIENT_Y - 40), "click", "1")
+            self.keyboard_in("Battleships Dravel")
         looks = self.looks()
         check(all(look == "blank" for look in looks.values()),
               f"the new game's board as found shows {sorted(set(map(str, looks.values())))}")
