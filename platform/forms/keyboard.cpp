@@ -1,39 +1,118 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/keyboard.h"
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <optional>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #ifdef BATTLESHIPS_HAVE_XCB
 #include <xcb/xcb.h>
+// xkb.h names a member "explicit", a C++ keyword.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit dont_use_cxx_explicit
+#include <xcb/xkb.h>
+#undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #endif
 
 namespace platform {
 
-std::optional<bool> KeyDownNow(quint32 nativeScanCode) {
+// What the gate sees and decides, for a player's report:
+// QT_LOGGING_RULES="battleships.keyboard.debug=true".
+Q_LOGGING_CATEGORY(lcKeyboard, "battleships.keyboard", QtWarningMsg)
+
+namespace {
+
+using ServerKeys = std::array<quint8, 32>; // one bit a key code, as the X server keeps them
+
 #ifdef BATTLESHIPS_HAVE_XCB
+xcb_connection_t* XConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || nativeScanCode == 0 || nativeScanCode > 255)
+    return x11 ? x11->connection() : nullptr;
+}
+#endif
+
+// Asks the X server, on Qt's own connection, to send a held key as repeated presses and one
+// release. Whether it agreed is in its answer.
+bool AskForDetectableAutoRepeat() {
+#ifdef BATTLESHIPS_HAVE_XCB
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
+        return false;
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return false;
+    constexpr quint32 kFlag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(
+        connection,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, kFlag, kFlag, 0, 0, 0),
+        nullptr);
+    if (!reply)
+        return false;
+    const bool on = (reply->supported & kFlag) && (reply->value & kFlag);
+    std::free(reply);
+    return on;
+#else
+    return false;
+#endif
+}
+
+// The keys down on the X server at this moment, or nothing where there is no X server.
+std::optional<ServerKeys> KeysDownNow() {
+#ifdef BATTLESHIPS_HAVE_XCB
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
-    // The server has handled both events of a repeat before it answers: its key map is exact.
     xcb_query_keymap_reply_t* reply =
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (!reply)
         return std::nullopt;
-    const bool down = (reply->keys[nativeScanCode / 8] >> (nativeScanCode % 8)) & 1;
+    ServerKeys keys{};
+    std::memcpy(keys.data(), reply->keys, keys.size());
     std::free(reply);
-    return down;
+    return keys;
 #else
-    (void)nativeScanCode;
     return std::nullopt;
 #endif
 }
+
+#ifdef BATTLESHIPS_HAVE_XCB
+// Every time the X server gives one of our windows the keyboard, also back from another
+// client's grab, which Qt does not report when it is short.
+class FocusInWatch : public QAbstractNativeEventFilter {
+public:
+    explicit FocusInWatch(std::function<void()> focusIn) : m_focusIn(std::move(focusIn)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t" &&
+            (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_FOCUS_IN)
+            m_focusIn();
+        return false;
+    }
+
+private:
+    std::function<void()> m_focusIn;
+};
+#endif
+
+bool IsDown(const ServerKeys& keys, quint32 code) {
+    return code > 0 && code < 256 && ((keys[code / 8] >> (code % 8)) & 1);
+}
+
+} // namespace
 
 KeyboardGate& KeyboardGate::Instance() {
     static KeyboardGate gate;
@@ -45,12 +124,18 @@ void KeyboardGate::Install() {
     if (installed)
         return;
     installed = true;
-    m_wait.setSingleShot(true);
-    m_wait.setInterval(kPairWaitMs);
-    connect(&m_wait, &QTimer::timeout, this, [this] {
-        while (!m_waiting.empty())
-            LetThrough(m_waiting.begin()->first);
-    });
+    m_repeatsArePresses = AskForDetectableAutoRepeat();
+    qCDebug(lcKeyboard) << "repeats come as" << (m_repeatsArePresses ? "presses" : "marked events");
+    // Where the keyboard went away, a key's release may have gone elsewhere.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { ForgetReleasedKeys(); });
+#ifdef BATTLESHIPS_HAVE_XCB
+    if (XConnection()) {
+        static FocusInWatch watch([this] { ForgetReleasedKeys(); });
+        qApp->installNativeEventFilter(&watch);
+    }
+#endif
+    // Before Qt's screen-reader bridge, which installs its filter later and so runs first: the
+    // gate sees the bridge's copies of the key events, in the order the keys came.
     qApp->installEventFilter(this);
 }
 
@@ -61,24 +146,23 @@ void KeyboardGate::HoldOverHeldKeys() {
 }
 
 void KeyboardGate::HoldOver(int key) {
-    Key& state = m_keys[key];
-    state.heldOver = true;
-    if (m_waiting.count(key)) {
-        // A release still in doubt: it goes, and only a fresh press counts again.
-        state.releasedAt = m_waiting[key].release->timestamp();
-        state.down = false;
-        Drop(key);
-    }
+    m_keys[key].heldOver = true;
 }
 
 // Key events reach a window first and its widgets through it; the gate looks at them there,
 // once each.
 bool KeyboardGate::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
-        // A key held as a modal window comes up is no answer to it.
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isWindow() && widget->isModal())
+        if (!widget || !widget->isWindow())
+            return false;
+        qCDebug(lcKeyboard) << "shown:" << widget->metaObject()->className()
+                            << widget->windowTitle();
+        // A key held as a modal window comes up is no answer to it.
+        if (widget->isModal())
             HoldOverHeldKeys();
+        if (widget->isModal() || widget->windowType() == Qt::Popup)
+            HoldOverKeysOnTheirWay();
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -87,84 +171,90 @@ bool KeyboardGate::eventFilter(QObject* watched, QEvent* event) {
     if (!window || event == m_passing)
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
-    return event->type() == QEvent::KeyPress ? Press(*window, key) : Release(*window, key);
+    const bool stopped = event->type() == QEvent::KeyPress ? Press(*window, key) : Release(key);
+    qCDebug(lcKeyboard) << (event->type() == QEvent::KeyPress ? "press" : "release") << key.key()
+                        << "code" << key.nativeScanCode() << "at" << key.timestamp()
+                        << (event->spontaneous() ? "from the window system" : "posted")
+                        << (key.isAutoRepeat() ? "marked" : "") << "to" << window->title()
+                        << (stopped ? "stopped" : "passed");
+    return stopped;
 }
 
-bool KeyboardGate::Press(QWindow&, QKeyEvent& event) {
-    const int key = event.key();
-    const quint64 at = event.timestamp();
-    if (m_waiting.count(key)) {
-        if (at != 0 && at == m_waiting[key].release->timestamp()) {
-            Drop(key); // the release and this press are one repeat: the key stayed down
-            return true;
-        }
-        LetThrough(key); // a press of its own: the release was real
-    }
-    Key& state = m_keys[key];
-    const bool paired = at != 0 && (at == state.releasedAt || at == state.repeatAt);
-    state.repeatAt = 0;
-    if (state.heldOver) {
-        // A repeat, by Qt's mark or by its stamp. Not "no release seen since": a release can
-        // be lost (Qt drops the keys of a window that a modal window blocks).
-        if (event.isAutoRepeat() || paired) {
-            state.down = true;
-            return true;
-        }
-        state.heldOver = false;
-    } else if (paired && !state.down) {
-        // The press of a repeat whose release the window system said was one.
-        state.down = true;
+bool KeyboardGate::Press(QWindow& window, QKeyEvent& event) {
+    const quint32 code = event.nativeScanCode();
+    Key& state = m_keys[event.key()];
+    if (state.late || (code != 0 && m_heldOverCodes.erase(code))) {
+        state = {true, true, false, code}; // the late press: down, and held over
         return true;
     }
+    const bool repeat = event.isAutoRepeat() || (m_repeatsArePresses && state.down);
+    if (!repeat) {
+        state = {true, false, false, code};
+        return false;
+    }
     state.down = true;
-    return false;
+    if (state.heldOver)
+        return true;
+    if (event.isAutoRepeat())
+        return false;
+    // A repeat as Qt would mark it, for the widgets that tell one from a press.
+    QKeyEvent marked(event.type(), event.key(), event.modifiers(), event.nativeScanCode(),
+                     event.nativeVirtualKey(), event.nativeModifiers(), event.text(), true,
+                     event.count(), event.device());
+    marked.setTimestamp(event.timestamp());
+    m_passing = &marked;
+    QCoreApplication::sendEvent(&window, &marked);
+    m_passing = nullptr;
+    event.setAccepted(marked.isAccepted());
+    return true;
 }
 
-bool KeyboardGate::Release(QWindow& window, QKeyEvent& event) {
-    const int key = event.key();
-    Key& state = m_keys[key];
+bool KeyboardGate::Release(QKeyEvent& event) {
+    const quint32 code = event.nativeScanCode();
+    Key& state = m_keys[event.key()];
+    if (code != 0 && m_heldOverCodes.erase(code)) { // a press that never reached us
+        state = {};
+        return true;
+    }
     if (event.isAutoRepeat())
         return state.heldOver;
-    const quint64 at = event.timestamp();
-    if (at != 0) {
-        if (const std::optional<bool> down = KeyDownNow(event.nativeScanCode())) {
-            if (*down) {
-                state.repeatAt = at;
-                state.down = false;
-                return true;
-            }
-        } else if (!state.heldOver) {
-            // Held back until its pair's press has had time to come.
-            m_waiting[key] = {&window, std::unique_ptr<QKeyEvent>(event.clone())};
-            m_wait.start();
-            return true;
-        }
+    // Every other release is real: the key is up.
+    const bool heldOver = state.heldOver;
+    state = {};
+    return heldOver;
+}
+
+void KeyboardGate::ForgetReleasedKeys() {
+    const std::optional<ServerKeys> keys = KeysDownNow();
+    if (!keys)
+        return;
+    for (auto& [key, state] : m_keys)
+        if (state.down && state.scanCode != 0 && !IsDown(*keys, state.scanCode))
+            state = {};
+    for (auto code = m_heldOverCodes.begin(); code != m_heldOverCodes.end();)
+        code = IsDown(*keys, *code) ? std::next(code) : m_heldOverCodes.erase(code);
+}
+
+void KeyboardGate::HoldOverKeysOnTheirWay() {
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    for (const auto& [modifier, key] :
+         {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+          std::pair{Qt::ControlModifier, Qt::Key_Control}, std::pair{Qt::AltModifier, Qt::Key_Alt},
+          std::pair{Qt::MetaModifier, Qt::Key_Meta}}) {
+        Key& state = m_keys[key];
+        if ((modifiers & modifier) && !state.down)
+            state = {true, true, true, 0};
     }
-    state.down = false;
-    state.releasedAt = at;
-    return state.heldOver;
-}
-
-void KeyboardGate::LetThrough(int key) {
-    auto found = m_waiting.find(key);
-    if (found == m_waiting.end())
+    const std::optional<ServerKeys> keys = KeysDownNow();
+    if (!keys)
         return;
-    Waiting waiting = std::move(found->second);
-    m_waiting.erase(found);
-    Key& state = m_keys[key];
-    state.down = false;
-    state.releasedAt = waiting.release->timestamp();
-    // Not to a window that a modal window has come to block meanwhile.
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (!waiting.window || (modal && modal->windowHandle() != waiting.window))
-        return;
-    m_passing = waiting.release.get();
-    QCoreApplication::sendEvent(waiting.window, waiting.release.get());
-    m_passing = nullptr;
-}
-
-void KeyboardGate::Drop(int key) {
-    m_waiting.erase(key);
+    std::set<quint32> known;
+    for (const auto& [key, state] : m_keys)
+        if (state.down)
+            known.insert(state.scanCode);
+    for (quint32 code = 1; code < 256; ++code)
+        if (IsDown(*keys, code) && !known.count(code))
+            m_heldOverCodes.insert(code);
 }
 
 } // namespace platform

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The keys as the player holds them. A held key repeats; under X11 each repeat comes as a
-// release and a press with one time stamp, and Qt marks the two as a repeat only when it reads
-// them in one go, which a busy program often does not: the release then looks real. The gate, a
-// filter on every window's key events, lets a release through only once it is certain that the
-// key went up, and keeps a key that was held when a window came up, or when what it was doing
-// was called off, from acting until it has been released and pressed afresh.
+// The keys as the player holds them. A held key repeats, and every window system says which
+// events are repeats: under X11 the server, asked for detectable auto-repeat, sends a held key
+// as repeated presses and one real release, so a press of a key that is already down is a
+// repeat, and every release is real; under Wayland, Windows and in the browser Qt marks the
+// repeats itself. No time stamp counts (the screen-reader bridge's copies of key events carry
+// none), and nothing waits. The gate, a filter on every window's key events, keeps a key that
+// was held when a window came up, or when what it was doing was called off, from acting until
+// it has been released and pressed afresh, and passes every other repeat on with Qt's mark.
 #pragma once
 
 #include <map>
-#include <memory>
-#include <optional>
+#include <set>
 
 #include <QKeyEvent>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 namespace platform {
@@ -30,12 +29,10 @@ public:
     // The same for one key, held or not (a Qt key code).
     void HoldOver(int key);
 
-    // Whether a release is held back, waiting for its pair's press.
-    bool ReleaseHeldBack() const { return !m_waiting.empty(); }
-
-    // How long a release waits for the press of its pair where the window system cannot say
-    // whether the key is still down: a pair's press comes right behind its release.
-    static constexpr int kPairWaitMs = 40;
+    // Whether a held key comes as repeated presses without releases between them (X11 with
+    // detectable auto-repeat); otherwise only Qt's mark tells a repeat. Install sets it.
+    bool RepeatsArePresses() const { return m_repeatsArePresses; }
+    void SetRepeatsArePresses(bool presses) { m_repeatsArePresses = presses; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,27 +41,26 @@ private:
     struct Key {
         bool down = false;
         bool heldOver = false;
-        quint64 releasedAt = 0; // the time stamp of its last release, 0 for none
-        quint64 repeatAt = 0;   // the time stamp of a release found to be a repeat
-    };
-    struct Waiting {
-        QPointer<QWindow> window;
-        std::unique_ptr<QKeyEvent> release;
+        bool late = false;    // its press is still on its way: that press is no command
+        quint32 scanCode = 0; // the window system's code for it, to ask the server about it
     };
 
     bool Press(QWindow& window, QKeyEvent& event);
-    bool Release(QWindow& window, QKeyEvent& event);
-    void LetThrough(int key);
-    void Drop(int key);
+    bool Release(QKeyEvent& event);
+    // Keys whose releases went to no window of ours (another client's, or one of ours that a
+    // modal window blocked, whose keys Qt drops): the server says which keys are up now.
+    void ForgetReleasedKeys();
+    // A menu or modal window that opens holds over the keys that went down before it but whose
+    // presses have not reached us yet: Qt's screen-reader bridge holds every key event back
+    // until the screen reader has seen it, while shortcuts act at once, so the File menu that
+    // Alt+F opens would take the late press of Alt for a command to close. The facts: the
+    // modifiers of the input that opened it, and the keys the X server has down.
+    void HoldOverKeysOnTheirWay();
 
     std::map<int, Key> m_keys;
-    std::map<int, Waiting> m_waiting;
-    QTimer m_wait;
+    std::set<quint32> m_heldOverCodes; // held over by the window system's code alone
+    bool m_repeatsArePresses = false;
     const QEvent* m_passing = nullptr;
 };
-
-// Whether the window system says that the key (its native scan code) is down at this moment,
-// or nothing where it cannot say. X11 can.
-std::optional<bool> KeyDownNow(quint32 nativeScanCode);
 
 } // namespace platform

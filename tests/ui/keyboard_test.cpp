@@ -59,22 +59,14 @@ struct Game : test_support::ProgramFixture {
             QApplication::sendEvent(Focus(), &event);
         }
     }
-    // A key as the window system delivers it, through the window, with its time stamp: X11
-    // gives the release and the press of one repeat the same stamp, and Qt marks them as a
-    // repeat only when it reads both in one go. Each call is a turn of the event loop of its own.
+    // A key as the window system delivers it, through the window, with its time stamp. Each
+    // call is a turn of the event loop of its own.
     static void WindowKey(QWindow* window, QEvent::Type type, Qt::Key key, ulong at,
                           bool autoRepeat = false) {
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, at, type, key, Qt::NoModifier, text, autoRepeat);
         QCoreApplication::processEvents();
-    }
-    // What a busy program reads of a held key's repeats: each release alone, then its press.
-    static void SplitRepeats(QWindow* window, Qt::Key key, ulong from, int pairs) {
-        for (int n = 0; n < pairs; ++n) {
-            WindowKey(window, QEvent::KeyRelease, key, from + 40 * n);
-            WindowKey(window, QEvent::KeyPress, key, from + 40 * n);
-        }
     }
     // A tile to look at; a fault that names no tile fails the case instead of crashing the run.
     platform::PictureBox* Tile(int i) const {
@@ -101,14 +93,84 @@ struct Game : test_support::ProgramFixture {
     }
 };
 
+// How a held key's repeats come, as the gate is told on each window system.
+enum class Repeats {
+    Presses,      // X11 with detectable auto-repeat: presses, and one release at the end
+    BridgeCopies, // the same through Qt's screen-reader bridge: copies without time stamps
+    MarkedPairs,  // Wayland (and Windows, the browser): a release and a press, both marked
+};
+
+// The keys of one player on one window system, through the main window or a dialog.
+struct Player {
+    explicit Player(Repeats form)
+        : form(form), m_presses(platform::KeyboardGate::Instance().RepeatsArePresses()) {
+        platform::KeyboardGate::Instance().SetRepeatsArePresses(form != Repeats::MarkedPairs);
+    }
+    ~Player() { platform::KeyboardGate::Instance().SetRepeatsArePresses(m_presses); }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void Send(QWindow* window, QEvent::Type type, Qt::Key key, ulong at, bool marked = false) {
+        if (form != Repeats::BridgeCopies) {
+            Game::WindowKey(window, type, key, at, marked);
+            return;
+        }
+        // The bridge posts its copy once the screen reader has answered: not spontaneous, and
+        // without the time stamp.
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+        QCoreApplication::postEvent(window, new QKeyEvent(type, key, Qt::NoModifier, text, marked));
+        QCoreApplication::processEvents();
+    }
+    void Press(QWindow* window, Qt::Key key, ulong at) { Send(window, QEvent::KeyPress, key, at); }
+    void Release(QWindow* window, Qt::Key key, ulong at) {
+        Send(window, QEvent::KeyRelease, key, at);
+    }
+    // What a key held down sends while it repeats, one repeat every 40 ms from the stamp on.
+    void Hold(QWindow* window, Qt::Key key, ulong from, int repeats) {
+        for (int n = 0; n < repeats; ++n) {
+            const ulong at = from + 40 * n;
+            if (form == Repeats::MarkedPairs)
+                Send(window, QEvent::KeyRelease, key, at, true);
+            Send(window, QEvent::KeyPress, key, at, form == Repeats::MarkedPairs);
+        }
+    }
+
+    const Repeats form;
+
+private:
+    const bool m_presses;
+};
+
+// Every fire key, held on every window system.
+void FireKeysHeldRows() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Repeats>("form");
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"space", Qt::Key_Space}, {"return", Qt::Key_Return}, {"keypad enter", Qt::Key_Enter}};
+    const std::pair<const char*, Repeats> forms[] = {
+        {"X11", Repeats::Presses},
+        {"screen-reader bridge", Repeats::BridgeCopies},
+        {"Wayland", Repeats::MarkedPairs}};
+    for (const auto& [keyName, key] : keys)
+        for (const auto& [formName, form] : forms)
+            QTest::addRow("%s, %s", keyName, formName) << int(key) << form;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Repeats)
 
 class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { test_support::SetUpWindowTests(); }
-    void cleanup() { test_support::CancelModalActions(); }
+    void cleanup() {
+        test_support::CancelModalActions();
+        // The keys a case left down go up, as a player's would, before the next case.
+        QWindow window;
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+            Game::WindowKey(&window, QEvent::KeyRelease, key, 0);
+    }
 
     void keysDoNothingBeforeTheFirstGame() {
         Game g;
@@ -312,45 +374,95 @@ private slots:
         QCOMPARE(g.state.TotalHits, game::Int16(1));
     }
 
-    // A held key's repeats, each release read in a turn of the event loop before its press, do
-    // not fire: only the real release does.
-    void heldKeyFiresOnlyAtItsRealRelease_data() { fireKeys_data(); }
+    // A held key's repeats do not fire, as each window system sends them: only the real
+    // release does.
+    void heldKeyFiresOnlyAtItsRealRelease_data() { FireKeysHeldRows(); }
 
     void heldKeyFiresOnlyAtItsRealRelease() {
         QFETCH(int, key);
+        QFETCH(Repeats, form);
         Game g;
+        Player player(form);
         g.NewGameOnTheBoard();
         g.state.HitsNeeded = 100; // no result window in this one
         QWindow* window = g.main.windowHandle();
-        Game::WindowKey(window, QEvent::KeyPress, Qt::Key(key), 1000);
+        player.Press(window, Qt::Key(key), 1000);
         QCOMPARE(g.Look(10), g.Aim());
-        Game::SplitRepeats(window, Qt::Key(key), 1660, 5);
-        QTest::qWait(3 * platform::KeyboardGate::kPairWaitMs); // room for a shot put off
+        player.Hold(window, Qt::Key(key), 1660, 5);
+        QTest::qWait(20); // room for a shot put off
         QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
         QCOMPARE(g.Look(10), g.Aim());
-        Game::WindowKey(window, QEvent::KeyRelease, Qt::Key(key), 2000);
-        QTRY_COMPARE(g.state.Board[10], game::kFiredCell);
+        player.Release(window, Qt::Key(key), 2000);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
         QCOMPARE(g.Look(10), g.main.ms.Picture().cacheKey());
         QCOMPARE(g.state.TotalHits, game::Int16(1));
         // The next press is a press of its own, and its release a shot.
         g.Key(Qt::Key_Down);
-        Game::WindowKey(window, QEvent::KeyPress, Qt::Key(key), 2500);
+        player.Press(window, Qt::Key(key), 2500);
         QCOMPARE(g.Look(11), g.Aim());
-        Game::WindowKey(window, QEvent::KeyRelease, Qt::Key(key), 2600);
-        QTest::qWait(20);
-        QTRY_COMPARE(g.state.Board[11], game::kFiredCell);
+        player.Release(window, Qt::Key(key), 2600);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
+    }
+
+    // Two taps on two tiles read in one go, each release and the next press with one time
+    // stamp (one flush of a test tool, a fast player): both fire. A repeat is told by the
+    // window system, never by the stamps.
+    void twoTapsInOneGoBothFire_data() { FireKeysHeldRows(); }
+
+    void twoTapsInOneGoBothFire() {
+        QFETCH(int, key);
+        QFETCH(Repeats, form);
+        Game g;
+        Player player(form);
+        g.NewGameOnTheBoard();
+        g.state.HitsNeeded = 100;
+        QWindow* window = g.main.windowHandle();
+        player.Press(window, Qt::Key(key), 1000);
+        player.Release(window, Qt::Key(key), 1000);
+        player.Press(window, Qt::Key_Down, 1000);
+        player.Release(window, Qt::Key_Down, 1000);
+        player.Press(window, Qt::Key(key), 1000);
+        player.Release(window, Qt::Key(key), 1000);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
+        QCOMPARE(g.state.Board[11], game::kFiredCell);
+        QCOMPARE(g.state.TotalHits, game::Int16(2));
+    }
+
+    // A click right after a fire key's release, where Qt marks the repeats (Wayland): both
+    // shots fire, the key's at once.
+    void clickRightAfterAKeyShotFiresBoth_data() {
+        QTest::addColumn<Repeats>("form");
+        QTest::newRow("X11") << Repeats::Presses;
+        QTest::newRow("Wayland") << Repeats::MarkedPairs;
+    }
+
+    void clickRightAfterAKeyShotFiresBoth() {
+        QFETCH(Repeats, form);
+        Game g;
+        Player player(form);
+        g.NewGameOnTheBoard();
+        g.state.HitsNeeded = 100;
+        QWindow* window = g.main.windowHandle();
+        player.Press(window, Qt::Key_Space, 1000);
+        player.Release(window, Qt::Key_Space, 1100);
+        QTest::mouseClick(g.Tile(55), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(60);
+        QCOMPARE(g.state.Board[10], game::kFiredCell);
+        QCOMPARE(g.state.Board[55], game::kFiredCell);
     }
 
     // Held on a tile while a mouse shot elsewhere ends the game: the key's repeats and release
     // go to the result window and do not dismiss it; the aimed tile, cut short by the window,
     // shows what the reveal drew, and the release fires nothing.
-    void resultWindowIgnoresTheKeyHeldWhenItCame_data() { fireKeys_data(); }
+    void resultWindowIgnoresTheKeyHeldWhenItCame_data() { FireKeysHeldRows(); }
 
     void resultWindowIgnoresTheKeyHeldWhenItCame() {
         QFETCH(int, key);
+        QFETCH(Repeats, form);
         Game g;
+        Player player(form);
         g.NewGameOnTheBoard();
-        Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 1000); // tile 10
+        player.Press(g.main.windowHandle(), Qt::Key(key), 1000); // tile 10
         QCOMPARE(g.Look(10), g.Aim());
         bool stayed = false;
         int shown = 0;
@@ -359,10 +471,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(modal));
             QCOMPARE(g.Look(10), g.Blank()); // the window ended the aim
             QWindow* window = modal->windowHandle();
-            Game::SplitRepeats(window, Qt::Key(key), 1660, 4);
-            Game::WindowKey(window, QEvent::KeyPress, Qt::Key(key), 1900, true);
-            Game::WindowKey(window, QEvent::KeyRelease, Qt::Key(key), 2000);
-            QTest::qWait(3 * platform::KeyboardGate::kPairWaitMs);
+            player.Hold(window, Qt::Key(key), 1660, 5);
+            player.Release(window, Qt::Key(key), 2000);
+            QTest::qWait(20);
             stayed = modal->isVisible();
             modal->hide();
         });
@@ -370,12 +481,116 @@ private slots:
         QVERIFY(stayed);
         QCOMPARE(shown, 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QTest::qWait(3 * platform::KeyboardGate::kPairWaitMs);
+        QTest::qWait(20);
         QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1)); // never fired
         QCOMPARE(g.Look(10), g.main.ms.Picture().cacheKey());  // revealed, and kept
         // The key acts again from its next press.
-        Game::WindowKey(g.main.windowHandle(), QEvent::KeyPress, Qt::Key(key), 3000);
+        player.Press(g.main.windowHandle(), Qt::Key(key), 3000);
         QCOMPARE(g.Look(10), g.Aim());
+    }
+
+    // A mouse aim that something ended before the button came up fires nothing at the
+    // release: a new game, the board losing the keyboard, an aim of a fire key elsewhere.
+    void endedMouseAimFiresNothing_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("F2") << "F2";
+        QTest::newRow("another window") << "another window";
+        QTest::newRow("Space on another tile") << "Space";
+    }
+
+    void endedMouseAimFiresNothing() {
+        QFETCH(QString, end);
+        Game g;
+        g.NewGameOnTheBoard();
+        g.state.HitsNeeded = 100;
+        QTest::mousePress(g.Tile(55), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(g.Look(55), g.Aim());
+        if (end == QLatin1String("F2")) {
+            QTest::keyClick(&g.main, Qt::Key_F2);
+        } else if (end == QLatin1String("another window")) {
+            g.program.scores().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&g.program.scores()));
+        } else {
+            QTest::keyPress(g.Focus(), Qt::Key_Space); // at tile 10
+            QCOMPARE(g.Look(10), g.Aim());
+        }
+        QCOMPARE(g.Look(55), g.Blank());
+        QTest::mouseRelease(g.Tile(55), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!game::IsFired(g.state.Board[55]));
+        QCOMPARE(g.Look(55), g.Blank());
+        QCOMPARE(g.state.TotalHits + 0, 0);
+        if (end == QLatin1String("Space")) { // the key's aim is the one that fires
+            QTest::keyRelease(g.Focus(), Qt::Key_Space);
+            QCOMPARE(g.state.Board[10], game::kFiredCell);
+        }
+    }
+
+    // A fire key held on a tile while Alt+F opens the File menu: the menu took the aim's end,
+    // and the key's repeats and release choose nothing from it (New Game is its first item).
+    void fireKeyHeldIntoTheMenuChoosesNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Repeats>("form");
+        for (const auto& [name, key] :
+             {std::pair{"return", Qt::Key_Return}, std::pair{"space", Qt::Key_Space}}) {
+            QTest::addRow("%s, X11", name) << int(key) << Repeats::Presses;
+            QTest::addRow("%s, Wayland", name) << int(key) << Repeats::MarkedPairs;
+        }
+    }
+
+    void fireKeyHeldIntoTheMenuChoosesNothing() {
+        QFETCH(int, key);
+        QFETCH(Repeats, form);
+        Game g;
+        Player player(form);
+        g.NewGameOnTheBoard();
+        g.state.HitsNeeded = 100;
+        QWindow* window = g.main.windowHandle();
+        player.Press(window, Qt::Key(key), 1000); // tile 10
+        QCOMPARE(g.Look(10), g.Aim());
+        int newGames = 0;
+        connect(g.main.MnuNewGame, &QAction::triggered, this, [&] { ++newGames; });
+        QTest::keyClick(&g.main, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(g.main.MnuFile->isVisible());
+        QCOMPARE(g.main.MnuFile->activeAction(), g.main.MnuNewGame);
+        player.Hold(window, Qt::Key(key), 1500, 4);
+        player.Release(window, Qt::Key(key), 2000);
+        QTest::qWait(20);
+        QCOMPARE(newGames, 0);
+        QVERIFY(g.main.MnuFile->isVisible());
+        QCOMPARE(g.state.Board[10], game::SegmentValue(2, 1));
+        QTest::keyClick(g.main.MnuFile, Qt::Key_Escape);
+        QTest::keyClick(g.main.menuBar(), Qt::Key_Escape);
+        QTRY_VERIFY(!g.main.MnuFile->isVisible());
+        // A press of its own chooses again.
+        QTest::keyClick(&g.main, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(g.main.MnuFile->isVisible());
+        player.Press(window, Qt::Key_Return, 3000);
+        player.Release(window, Qt::Key_Return, 3100);
+        QTRY_COMPARE(newGames, 1);
+    }
+
+    // Qt's screen-reader bridge holds key events back until the screen reader has seen them,
+    // while Alt+F's shortcut opens the File menu at once: the late press of Alt is no command
+    // to close it. A press of Alt of its own still closes it.
+    void latePressOfAltLeavesTheMenuOpen() {
+        Game g;
+        g.NewGameOnTheBoard();
+        QWindow* window = g.main.windowHandle();
+        // Alt is down (the F's modifiers say so), but its press has not come yet.
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 1000, QEvent::KeyPress, Qt::Key_F, Qt::AltModifier, QStringLiteral("f"));
+        QTRY_VERIFY(g.main.MnuFile->isVisible());
+        auto copy = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QCoreApplication::postEvent(window, new QKeyEvent(type, key, modifiers));
+            QCoreApplication::processEvents();
+        };
+        copy(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        copy(QEvent::KeyRelease, Qt::Key_F, Qt::AltModifier);
+        copy(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QTest::qWait(20);
+        QVERIFY(g.main.MnuFile->isVisible());
+        QTest::keyClick(g.main.MnuFile, Qt::Key_Alt);
+        QTRY_VERIFY(!g.main.MnuFile->isVisible());
     }
 
     // The window system may give a key's release to no window of ours (the window that had the

@@ -372,8 +372,13 @@ private slots:
 
     void releaseReachesThePressedTile() {
         // Real events through the window, so Qt's implicit grab decides who gets the release.
+        // No scorecard, which the platform could activate during the press: the board losing
+        // the keyboard ends the aim.
         Fixture f;
+        f.main.MnuScores->setChecked(false);
         f.main.MnuNewGame->trigger();
+        f.main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.main));
         game::Marno1& s = f.program.state;
         s.Board.fill(0);
         s.Board[33] = game::SegmentValue(game::Cruiser, 1);

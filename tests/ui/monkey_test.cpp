@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -83,15 +84,15 @@ const char* const kOddTexts[] = {
 
 // What a tile is expected to show. The rule, from the main window's handlers: a new game gives
 // every tile the blank; a press delivered to a tile whose cell is not fired gives it the aiming
-// picture (a press on a fired cell changes nothing); the release delivered to a tile whose cell
-// is not fired is its shot and gives it the picture of what the cell held as dealt (plain blue
-// for water); a result window, shown only by a shot, is followed by the reveal, which gives
-// every cell not fired the picture of what it holds, before any input that came with the
-// window's dismissal. Nothing else draws into a tile. The deliveries are observed by wrapping
-// the tiles' handlers, run as the main window runs its input (at once, or after the handler of a
-// modal window), so the model needs no assumption about where Qt sends a release or when held
-// input runs: a fired tile always shows its piece, and a live one the blank, the aiming picture
-// while pressed, or its piece after a reveal of its own game.
+// picture (a press on a fired cell changes nothing) and ends the aim before it; the release
+// delivered to the tile that the aim still holds is its shot and gives it the picture of what the
+// cell held as dealt (plain blue for water); a result window, shown only by a shot, is followed by
+// the reveal, which gives every cell not fired the picture of what it holds, before any input that
+// came with the window's dismissal. Nothing else draws into a tile. The deliveries are observed by
+// wrapping the tiles' handlers, run as the main window runs its input (at once, or after the
+// handler of a modal window), so the model needs no assumption about where Qt sends a release or
+// when held input runs: a fired tile always shows its piece, and a live one the blank, the aiming
+// picture while pressed, or its piece after a reveal of its own game.
 enum class Look { Blank, Aim, Piece };
 
 // Calls back when a watched window is hidden.
@@ -413,8 +414,13 @@ private:
         Expect(index == tile, "a tile reported another index");
         Expect(QApplication::activeModalWidget() == nullptr, "a tile was released under a modal");
         const game::Int16 value = state.Board[index];
-        if (index == m_aimed)
-            m_aimed = 0; // its shot draws it
+        if (index != m_aimed) {
+            // Its aim was ended (by a new game, a window, another press) or never began.
+            up(index);
+            Expect(state.Board[index] == value, "a release fired at a tile that no aim held");
+            return;
+        }
+        m_aimed = 0; // its shot draws it
         m_shots.push_back({index, value, {}});
         up(index);
         const Shot shot = m_shots.back();
@@ -709,28 +715,26 @@ private:
 
     ulong NextStamp() { return m_keyClock += static_cast<ulong>(Uniform(1, 60)); }
 
-    // A held key's repeats, read in one go (Qt marks them) or apart (Qt does not): neither
-    // fires, and neither dismisses a window.
-    void Repeats(QWindow* window, int pairs) {
-        for (int n = 0; n < pairs; ++n) {
+    // A held key's repeats as X11 sends them (presses, without releases between them), as
+    // Wayland does (a release and a press, both marked), or as the screen-reader bridge passes
+    // them on (without time stamps): none fires, and none dismisses a window.
+    void Repeats(QWindow* window, int repeats) {
+        for (int n = 0; n < repeats; ++n) {
             const bool marked = Chance(0.4);
-            const ulong at = NextStamp();
-            SendKey(window, QEvent::KeyRelease, m_heldKey, at, marked);
+            const ulong at = Chance(0.25) ? 0 : NextStamp();
+            if (marked)
+                SendKey(window, QEvent::KeyRelease, m_heldKey, at, true);
             SendKey(window, QEvent::KeyPress, m_heldKey, at, marked);
         }
         ++tally.repeats;
     }
 
-    // A real release is let through at once when it has no time stamp, and otherwise once its
-    // pair's press has had time to come: the run waits for that.
+    // A real release acts at once, with or without its time stamp: the key is up before the
+    // window its shot may show.
     void ReleaseHeldKey(QWindow* window) {
-        const bool stamped = Chance(0.25);
-        SendKey(window, QEvent::KeyRelease, m_heldKey, stamped ? NextStamp() : 0, false);
-        m_heldKey = Qt::Key(0);
-        for (int n = 0; n < 100 && platform::KeyboardGate::Instance().ReleaseHeldBack(); ++n)
-            QTest::qWait(5);
-        Expect(!platform::KeyboardGate::Instance().ReleaseHeldBack(),
-               "a release held back for good");
+        const bool stamped = Chance(0.75);
+        const Qt::Key key = std::exchange(m_heldKey, Qt::Key(0));
+        SendKey(window, QEvent::KeyRelease, key, stamped ? NextStamp() : 0, false);
     }
 
     void KeyEvent() {
@@ -1079,6 +1083,8 @@ class MonkeyTest : public QObject {
 private slots:
     void initTestCase() {
         platform::SetUpForms();
+        // Repeats as presses (X11) or marked (every window system): the gate takes both.
+        platform::KeyboardGate::Instance().SetRepeatsArePresses(true);
         g_previousHandler = qInstallMessageHandler(DropPlatformNoise);
     }
     void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }

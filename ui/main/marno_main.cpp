@@ -195,7 +195,14 @@ void MarnoMain::Form_Load() {
                 Picture2_MouseDown(index);
             });
         };
-        tile->MouseUp = [this](int index) { Input([this, index] { Picture2_MouseUp(index); }); };
+        // A release fires only where its press still aims: an aim that a new game, the board's
+        // losing the keyboard or another aim ended fires nothing.
+        tile->MouseUp = [this](int index) {
+            Input([this, index] {
+                if (index == m_aimed)
+                    Picture2_MouseUp(index);
+            });
+        };
         Picture2.Set(i, tile);
     }
     m_client->installEventFilter(this);

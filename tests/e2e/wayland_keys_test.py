@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Fire keys on the real program as a native Wayland client: weston's X11 backend runs inside
+a private Xvfb server, and the game on weston (QT_QPA_PLATFORM=wayland), driven through XTest
+on the X server, which weston turns into Wayland input. Under Wayland Qt makes a held key's
+repeats itself and marks them, and a release that is not marked is real.
+
+The fleet is one aircraft carrier and no depth charge, so that no shot ends the game; the
+scorecard is switched off, as weston gives every new window the keyboard. Judged from
+screenshots (the board is found on the screen, where weston placed the window):
+- Space tapped on a tile, then a mouse click on another tile 5, 15 and 25 ms after the Space
+  release: both shots fire, each time.
+- Space held 1.5 s on a tile (weston's repeat): the aiming picture until the release, then the
+  shot.
+
+Usage: wayland_keys_test.py PATH_TO_BATTLESHIPS
+Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
+"""
+
+import re
+import subprocess
+import time
+
+import e2e_support
+from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test,
+                         tile_geometry)
+
+SOCKET = "battleships-keys"
+SCREEN = "1024x768x24"
+
+
+def start_weston(session):
+    runtime = session.work_dir / "wayland"
+    runtime.mkdir(mode=0o700)
+    log_file = runtime / "weston.log"
+    session.processes.start(
+        "weston", ["weston", "--backend=x11-backend.so", "--width=1000", "--height=740",
+                   f"--socket={SOCKET}", "--no-config", f"--log={log_file}"],
+        group=True, env=dict(session.env, XDG_RUNTIME_DIR=str(runtime)),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session.wait_for("weston's Wayland socket", lambda: (runtime / SOCKET).exists())
+    # Its window on the X server takes the keyboard; no window manager hands it over.
+    window = session.wait_for("weston's window on the X server", lambda: re.search(
+        r"window id (\d+)", log_file.read_text(errors="replace") if log_file.exists() else ""))
+    session.focus(int(window.group(1)))
+    # The pointer out of its window and back in: weston follows the pointer from its entering.
+    session.xdotool("mousemove", "--sync", "1015", "760")
+    session.xdotool("mousemove", "--sync", "500", "500")
+    return runtime
+
+
+def find_board(shot, board):
+    """Where weston put the client area: the offset at which tile 10 shows the blank picture
+    under its black border."""
+    blank = board.looks["blank"][0]
+    x0, y0, _, _ = tile_geometry(10)
+    for y in range(shot.height - 34):
+        line = shot.row(0, y + 1, shot.width)
+        start = line.find(blank)
+        while start >= 0:
+            if start % 3 == 0:
+                x = start // 3 - 1
+                if x >= 0 and shot.row(x, y, 33) == bytes(33 * 3):
+                    return x - x0, y - y0
+            start = line.find(blank, start + 1)
+    return None
+
+
+class Checks:
+    def __init__(self, session):
+        self.session = session
+        self.board = Board(focus_frame=True)
+        self.fired = set()
+
+    def key(self, *keys):
+        self.session.xdotool("key", "--delay", "60", *keys)
+
+    def looks(self):
+        return self.board.all_looks(self.session.screenshot())
+
+    def check_fired(self, what):
+        def settled():
+            looks = self.looks()
+            return {c for c, look in looks.items() if look in FIRED_LOOKS} == self.fired
+
+        try:
+            self.session.wait_for(what, settled, timeout=10)
+        except Failure:
+            looks = self.looks()
+            got = sorted(c for c, look in looks.items() if look in FIRED_LOOKS)
+            raise Failure(f"{what}: tiles {got} show shots, expected {sorted(self.fired)}") \
+                from None
+
+    def xtest(self, *events):
+        """("down"|"up", key), ("pause", seconds), ("click", x, y), each flushed at once."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+
+        connection = self.session.xlib()
+        for kind, *args in events:
+            if kind == "pause":
+                time.sleep(args[0])
+            elif kind == "click":
+                xtest.fake_input(connection, X.MotionNotify, x=args[0], y=args[1])
+                xtest.fake_input(connection, X.ButtonPress, 1)
+                xtest.fake_input(connection, X.ButtonRelease, 1)
+            else:
+                code = connection.keysym_to_keycode(XK.string_to_keysym(args[0]))
+                xtest.fake_input(connection, X.KeyPress if kind == "down" else X.KeyRelease,
+                                 code)
+            connection.sync()
+
+    def gate_log(self):
+        return [line for line in self.session.program_output().splitlines()
+                if line.startswith("battleships.keyboard:")]
+
+    def keys_reach(self, what, *keys, shows=None):
+        """Types keys, and waits until the game has had their releases (one a key of a chord),
+        or, with shows, until a window of that class has come up (the release of the key that
+        opened it may go to no window of ours)."""
+        before = self.gate_log()
+        self.key(*keys)
+        releases = sum(len(key.split("+")) for key in keys)
+
+        def reached():
+            new = self.gate_log()[len(before):]
+            if shows:
+                return any(f"shown: {shows}" in line for line in new)
+            return sum(" release " in line for line in new) >= releases
+
+        self.session.wait_for(what, reached)
+
+    def keyboard_in(self, title):
+        """Waits until the window titled so has the keyboard: Shift, until its release goes
+        there (weston hands the keyboard to a new window a moment after it came up)."""
+        def there():
+            self.key("shift")
+            releases = [line for line in self.gate_log() if " release 16777248 " in line]
+            return releases and releases[-1].endswith(f'to "{title}" passed')
+
+        self.session.wait_for(f"the keyboard in the window {title!r}", there)
+
+    def from_menu(self, what, *keys):
+        """Alt+F, and once the File menu is on the screen (weston may close a menu at once
+        under load: then Alt+F again), keys."""
+        def opened():
+            # Below weston's panel, whose clock changes.
+            before = self.session.screenshot().data[1024 * 40 * 3:]
+            self.keys_reach("the File menu", "alt+f", shows="QMenu")
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                now = self.session.screenshot().data[1024 * 40 * 3:]
+                if sum(a != b for a, b in zip(before[::97], now[::97])) > 20:
+                    return True
+                time.sleep(0.1)
+            return False
+
+        self.session.wait_for(f"the File menu on the screen, for {what}", opened)
+        self.keys_reach(what, *keys, shows="ui::Config" if what == "Configure" else None)
+
+    def set_up(self):
+        """Into the game's window, the scorecard off, one carrier, a new game; finds the board."""
+        self.session.wait_for("the game on weston", lambda: self.gate_log())
+        self.keyboard_in("Battleships Dravel")
+        # Show Scores is the menu's third item.
+        self.from_menu("Show Scores off", "Down", "Down", "Return")
+        self.keyboard_in("Battleships Dravel")
+        self.from_menu("Configure", "Down", "Return")
+        self.keyboard_in("Configure Battleships")
+        self.keys_reach("one carrier", "Tab", "ctrl+a", "1")
+        for _ in range(4):
+            self.keys_reach("no other piece", "Tab", "ctrl+a", "0")
+        self.key("alt+d")  # its releases may go to no window of ours: the dialog goes
+        self.keyboard_in("Battleships Dravel")
+        self.key("F2")
+        offset = self.session.wait_for("the board on the screen",
+                                       lambda: find_board(self.session.screenshot(), self.board))
+        e2e_support.CLIENT_X += offset[0]
+        e2e_support.CLIENT_Y += offset[1]
+        if any("shown: ui::Scores" in line for line in self.gate_log()):
+            # Show Scores was not switched off (weston closed the menu): the scorecard took the
+            # keyboard, and a click on the main window's title gives it back.
+            self.session.xdotool("mousemove", str(e2e_support.CLIENT_X + 100),
+                                 str(e2e_support.CLIENT_Y - 40), "click", "1")
+            self.keyboard_in("Battleships Dravel")
+        looks = self.looks()
+        check(all(look == "blank" for look in looks.values()),
+              f"the new game's board as found shows {sorted(set(map(str, looks.values())))}")
+        log(f"ok - the game on weston: the scorecard off, one carrier, a new game; the board at "
+            f"{e2e_support.CLIENT_X}, {e2e_support.CLIENT_Y}")
+
+    def click_after_a_key_shot(self, cell, other, pause):
+        x, y, _, _ = tile_geometry(other)
+        # The pointer onto the tile first, until weston draws it there (it is late under load):
+        # weston takes a button where its pointer last went.
+        self.session.xdotool("mousemove", str(x + 8), str(y + 8))
+        self.session.wait_for(f"weston's pointer over tile {other}",
+                              lambda: self.board.look(self.session.screenshot(), other) is None)
+        self.xtest(("down", "space"), ("up", "space"), ("pause", pause),
+                   ("click", x + 16, y + 16))
+        # weston draws its pointer into the screenshots: away from the board.
+        self.session.xdotool("mousemove", "900", "100")
+        self.session.wait_for(f"weston's pointer off tile {other}",
+                              lambda: self.board.look(self.session.screenshot(), other) is not None)
+        self.fired |= {cell, other}
+        self.check_fired(f"Space on tile {cell}, a click on tile {other} {pause * 1000:.0f} ms "
+                         "after the release")
+
+    def held(self, cell, seconds):
+        self.xtest(("down", "space"))
+        self.session.wait_for(f"the aiming picture on tile {cell}", lambda: self.board.look(
+            self.session.screenshot(), cell) == "aim")
+        deadline = time.monotonic() + seconds
+        seen = set()
+        while time.monotonic() < deadline:
+            seen.add(self.board.look(self.session.screenshot(), cell))
+            time.sleep(0.1)
+        self.xtest(("up", "space"))
+        check(seen == {"aim"}, f"tile {cell} showed {sorted(map(str, seen))} while Space was held")
+        self.fired.add(cell)
+        self.check_fired(f"the shot at tile {cell} after Space's release")
+
+
+def run(session, program):
+    runtime = start_weston(session)
+    session.start_program(program, {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": SOCKET,
+                                    "XDG_RUNTIME_DIR": str(runtime),
+                                    "QT_LOGGING_RULES": "battleships.keyboard.debug=true"})
+    checks = Checks(session)
+    checks.set_up()
+    lines = [line for line in session.program_output().splitlines()
+             if line.startswith("battleships.keyboard:")]
+    check(lines and "marked events" in lines[0], f"the game is no Wayland client: {lines[:1]}")
+    # The cursor goes down column 1; the clicks go to column 10.
+    for n, pause in enumerate((0.005, 0.015, 0.025)):
+        if n:
+            checks.key("Down")
+        checks.click_after_a_key_shot(10 + n, 100 + n, pause)
+    log("ok - a click 5, 15 and 25 ms after a Space release: both shots fire each time")
+    checks.key("Down")
+    checks.held(13, 1.5)
+    log("ok - Space held 1.5 s on tile 13: the aim until the release, then the shot")
+
+
+if __name__ == "__main__":
+    run_test(__doc__, ("Xvfb", "xdotool", "import", "weston"), run, overall_timeout=100,
+             screen=SCREEN)
