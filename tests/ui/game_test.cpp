@@ -25,6 +25,7 @@
 #include "window_test_support.h"
 
 using test_support::BoardFromPicture;
+using test_support::EventWatch;
 using test_support::WhenModal;
 using ui::MarnoMain;
 using ui::Program;
@@ -78,24 +79,6 @@ struct Game : test_support::ProgramFixture {
         return main.Picture2[index]->Picture().isNull() ? QStringLiteral("water")
                                                         : QStringLiteral("?");
     }
-};
-
-// Calls `seen` on every event of one type that reaches the watched object, before it acts on it.
-class EventWatch : public QObject {
-public:
-    EventWatch(QEvent::Type type, std::function<void()> seen)
-        : m_type(type), m_seen(std::move(seen)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == m_type)
-            m_seen();
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_seen;
 };
 
 // 5 hits to win.

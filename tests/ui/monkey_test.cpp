@@ -47,6 +47,7 @@
 #include "ui/dialogs/scores.h"
 #include "ui/main/marno_main.h"
 #include "ui/program.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -109,24 +110,6 @@ protected:
 
 private:
     std::function<void()> m_hidden;
-};
-
-// Calls back at each event of one type.
-class EventWatch : public QObject {
-public:
-    EventWatch(QEvent::Type type, std::function<void()> seen)
-        : m_type(type), m_seen(std::move(seen)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == m_type)
-            m_seen();
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_seen;
 };
 
 void PostClick(QWidget* target, bool release = true) {
@@ -1062,7 +1045,8 @@ private:
     bool m_boardShown = false;
     std::vector<Shot> m_shots; // the shots under way, the innermost last
     HideWatch m_resultHidden{[this] { ResultHidden(); }};
-    EventWatch m_focusLost{QEvent::FocusOut, [this] { main.Input([this] { EndAim(); }); }};
+    test_support::EventWatch m_focusLost{QEvent::FocusOut,
+                                         [this] { main.Input([this] { EndAim(); }); }};
     int m_aimed = 0; // the tile that the last press aimed at, while the aim lasts
     Look m_beforeAim = Look::Blank;
     QWidget* m_leaving = nullptr; // a result window whose dismissal is on its way

@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QCursor>
@@ -24,6 +25,24 @@
 #include "platform/forms/forms.h"
 
 namespace test_support {
+
+// Calls `seen` on every event of one type that reaches the watched object, before it acts on it.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 namespace detail {
 
