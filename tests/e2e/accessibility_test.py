@@ -635,12 +635,7 @@ def run(session, program):
         session.xdotool("key", "Return")
     session.wait_until_gone(RESULT_NAMES)
     time.sleep(0.5)
-    session.close_request(checks.window)
-    code = session.wait_for_end()
-    output = session.program_output()
-    check(code == 0 and "Sanitizer" not in output,
-          f"a close request: exit status {code}; the program's output:\n{output[-4000:]}")
-    log("ok - a close request ends the program with status 0, nothing reported")
+    session.end_cleanly(checks.window)
 
 
 if __name__ == "__main__":

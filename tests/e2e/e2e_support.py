@@ -494,6 +494,25 @@ class Session(Watching):
         log_file = self.work_dir / "battleships.log"
         return log_file.read_text(errors="replace") if log_file.exists() else ""
 
+    def end_cleanly(self, window):
+        """A close request ends the program with status 0 and nothing reported: under the
+        sanitizers the leak check runs then. No key ends it, as a copy of a key event that Qt's
+        screen-reader bridge still holds when the program ends is Qt's to lose."""
+        self.close_request(window)
+        code = self.wait_for_end()
+        output = self.program_output()
+        check(code == 0 and "Sanitizer" not in output,
+              f"a close request: exit status {code}; the program's output:\n{output[-4000:]}")
+        log("ok - a close request ends the program with status 0, nothing reported")
+
+    def load_one_processor(self, burners):
+        """The processor the program is to run on, with `burners` busy processes beside it."""
+        cpu = str(max(os.sched_getaffinity(0)))
+        for n in range(burners):
+            self.processes.start(f"burner {n}", ["taskset", "-c", cpu, sys.executable, "-c",
+                                                 "while True: pass"])
+        return cpu
+
     def xdotool(self, *args):
         code, out = self.run("xdotool", *args)
         check(code == 0, f"xdotool {' '.join(args)} failed")

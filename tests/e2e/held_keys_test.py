@@ -18,8 +18,6 @@ Usage: held_keys_test.py PATH_TO_BATTLESHIPS
 Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 """
 
-import os
-import sys
 import time
 
 from e2e_support import (RESULT_NAMES, Board, Failure, check, log, run_test, tile_centre)
@@ -37,15 +35,6 @@ def auto_repeat_on(session):
     connection.sync()
     check(connection.get_keyboard_control().global_auto_repeat == X.AutoRepeatModeOn,
           "the X server's auto-repeat is off")
-
-
-def load_one_processor(session):
-    """The processor the program is to run on, with busy processes beside it."""
-    cpu = str(max(os.sched_getaffinity(0)))
-    for n in range(BURNERS):
-        session.processes.start(f"burner {n}", ["taskset", "-c", cpu, sys.executable, "-c",
-                                                "while True: pass"])
-    return cpu
 
 
 class Checks:
@@ -161,7 +150,7 @@ class Checks:
 
 def run(session, program):
     auto_repeat_on(session)
-    cpu = load_one_processor(session)
+    cpu = session.load_one_processor(BURNERS)
     session.start_program(program, prefix=("taskset", "-c", cpu))
     main = session.wait_for_window("^Battleships Dravel$")
     log(f"# the program and {BURNERS} busy processes on processor {cpu}; auto-repeat on")

@@ -40,15 +40,6 @@ BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 DIAGONAL = [10 * n + n - 1 for n in range(1, 11)]
 
 
-def load_one_processor(session):
-    """The processor the program is to run on, with busy processes beside it."""
-    cpu = str(max(os.sched_getaffinity(0)))
-    for n in range(BURNERS):
-        session.processes.start(f"burner {n}", ["taskset", "-c", cpu, sys.executable, "-c",
-                                                "while True: pass"])
-    return cpu
-
-
 def register_listener(session):
     """A private session bus with the AT-SPI bus on it, and one event listener registered: any
     listener makes Qt's bridge hold the key events back for the registry."""
@@ -270,7 +261,7 @@ def run(session, program, bridge):
     if bridge:
         register_listener(session)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    cpu = load_one_processor(session)
+    cpu = session.load_one_processor(BURNERS)
     session.start_program(program, env, prefix=("taskset", "-c", cpu))
     main = session.wait_for_window("^Battleships Dravel$")
     log(f"# the program and {BURNERS} busy processes on processor {cpu}; auto-repeat on"

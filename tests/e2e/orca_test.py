@@ -316,12 +316,7 @@ def run(session, program):
     # there: the two message boxes above were dismissed with Return while Qt's bridge held copies
     # of the key events for Orca's answer, and must have left nothing behind. (The request comes
     # by no key: a copy still waiting for its answer when the program ends is Qt's to lose.)
-    session.close_request(window)
-    code = session.wait_for_end()
-    output = session.program_output()
-    check(code == 0 and "Sanitizer" not in output,
-          f"a close request: exit status {code}; the program's output:\n{output[-4000:]}")
-    log("ok - a close request ends the program with status 0, nothing reported")
+    session.end_cleanly(window)
 
 
 if __name__ == "__main__":
