@@ -83,8 +83,8 @@ def watch_loading(session, page):
 
 def check_progress(session, page, seen):
     counts = [tuple(float(v) for v in m.groups()) for m in map(PROGRESS.match, seen) if m]
-    total = ((page / "battleships.js").stat().st_size
-             + (page / "battleships.wasm").stat().st_size) / 1e6
+    size = (page / "battleships.js").stat().st_size + (page / "battleships.wasm").stat().st_size
+    total = size / 1e6
     check(len(counts) >= 4, f"the page counted the bytes in {len(counts)} steps: {seen[:6]}")
     check(all(abs(t - total) < 0.06 for _, t in counts),
           f"the total the page names is not the files' {total:.1f} MB: {counts[:3]}")
@@ -92,7 +92,7 @@ def check_progress(session, page, seen):
     check(done == sorted(done) and done[0] < total / 2 and abs(done[-1] - total) < 0.06,
           f"the count does not rise to the total: {done}")
     named = session.browser.evaluate("jsSize + wasmSize")
-    check(named * 1e-6 == total, f"the page names {named} bytes, not the files' {total * 1e6}")
+    check(named == size, f"the page names {named} bytes, not the files' {size}")
     later = seen[seen.index(next(s for s in seen if PROGRESS.match(s))) + 1:]
     check(any(s == "Starting Battleships Dravel…" for s in later),
           f"after the download the page never said it was starting: {seen[-3:]}")
