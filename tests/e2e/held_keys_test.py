@@ -97,6 +97,8 @@ class Checks:
 
     def held_space_fires_at_its_release(self):
         self.session.xdotool("keydown", "space")
+        # A loaded program draws the aim a moment after the press; from then on it must stay.
+        self.wait_for_look(10, ("aim",), "the aiming picture on tile 10")
         looks = self.held(HOLD_SECONDS, 10, result_up=False)
         check(looks == {"aim"}, f"tile 10 showed {sorted(map(str, looks))} while Space was held")
         self.session.xdotool("keyup", "space")
