@@ -193,9 +193,19 @@ class Checks:
         x, y, _, _ = tile_geometry(other)
         # The pointer onto the tile first, until weston draws it there (it is late under load):
         # weston takes a button where its pointer last went.
+        # A motion that weston's X11 seat missed under load is not sent again: the pointer moves
+        # a little within the tile until weston draws it there.
+        moves = iter([(8, 8), (10, 10), (8, 10), (10, 8)] * 10)
+
+        def pointer_over():
+            if self.board.look(self.session.screenshot(), other) is None:
+                return True
+            dx, dy = next(moves)
+            self.session.xdotool("mousemove", str(x + dx), str(y + dy))
+            return False
+
         self.session.xdotool("mousemove", str(x + 8), str(y + 8))
-        self.session.wait_for(f"weston's pointer over tile {other}",
-                              lambda: self.board.look(self.session.screenshot(), other) is None)
+        self.session.wait_for(f"weston's pointer over tile {other}", pointer_over, pause=0.5)
         self.xtest(("down", "space"), ("up", "space"), ("pause", pause),
                    ("click", x + 16, y + 16))
         # weston draws its pointer into the screenshots: away from the board.
