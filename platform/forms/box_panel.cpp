@@ -149,7 +149,7 @@ QString PathOf(QAccessibleInterface* iface) {
     return kObjectPrefix + QString::number(QAccessible::uniqueId(iface));
 }
 
-// Sends an AT-SPI object event as the specification defines it, from the object's path, over the
+// Sends an AT-SPI object event as AT-SPI defines it, from the object's path, over the
 // connection that Qt's bridge opened to the accessibility bus (Qt names it "a11y"). False where
 // there is no such bus.
 bool SendObjectEvent(QAccessibleInterface* source, const QString& member, const QString& detail,
