@@ -569,6 +569,19 @@ class Session(Watching):
     def wait_until_gone(self, pattern):
         self.wait_for(f"the window {pattern} to go", lambda: not self.windows(pattern))
 
+    def new_game_with(self, main, counts):
+        """File, Configure: the counts typed into the boxes in their tab order, Done; then F2."""
+        self.focus(main)
+        self.open_from_menu("alt+f", "Down", "Return")
+        config = self.wait_for_window("^Configure Battleships$")
+        self.focus(config)
+        for count in counts:
+            self.xdotool("key", "Tab", "ctrl+a", str(count))
+        self.xdotool("key", "alt+d")
+        self.wait_until_gone("^Configure Battleships$")
+        self.focus(main)
+        self.xdotool("key", "F2")
+
     def open_from_menu(self, menu_key, *item_keys):
         """Opens a menu by its access key and waits for its popup, which takes keys only once it
         is open (a fixed wait is too short on a loaded machine), then presses item_keys.
@@ -581,6 +594,18 @@ class Session(Watching):
         if item_keys:
             self.xdotool("key", *item_keys)
         return next(iter(popups))
+
+
+def wait_for_fired(session, looks, fired, what):
+    """Waits until exactly the tiles in `fired` show a fired look; looks() reads the board."""
+    def shown():
+        return {c for c, look in looks().items() if look in FIRED_LOOKS}
+
+    try:
+        session.wait_for(what, lambda: shown() == set(fired), timeout=10)
+    except Failure:
+        raise Failure(f"{what}: tiles {sorted(shown())} show shots, expected {sorted(fired)}") \
+            from None
 
 
 def check_revealed_fleet(session, board, game, name, fired, depth_charges):

@@ -53,16 +53,7 @@ class Checks:
 
     def empty_fleet(self, main):
         """Every count 0 in Configure, then F2: every shot is a win."""
-        self.session.focus(main)
-        self.session.open_from_menu("alt+f", "Down", "Return")
-        config = self.session.wait_for_window("^Configure Battleships$")
-        self.session.focus(config)
-        for _ in range(5):
-            self.key("Tab", "ctrl+a", "0")
-        self.key("alt+d")
-        self.session.wait_until_gone("^Configure Battleships$")
-        self.session.focus(main)
-        self.key("F2")
+        self.session.new_game_with(main, [0] * 5)
         self.wait_for_look(10, ("blank",), "a blank board after F2")
         log("ok - an empty fleet: every shot wins")
 

@@ -32,7 +32,7 @@ import sys
 import time
 
 from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test,
-                         start_session_bus)
+                         start_session_bus, wait_for_fired)
 
 BURNERS = 3
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -93,32 +93,11 @@ class Checks:
 
     def check_fired(self, what):
         """Waits until the tiles fired so far, and no others, show a fired look."""
-        def settled():
-            looks = self.looks()
-            fired = {c for c, look in looks.items() if look in FIRED_LOOKS}
-            return looks if fired == set(self.fired) else None
-
-        try:
-            self.session.wait_for(what, settled, timeout=10)
-        except Failure:
-            looks = self.looks()
-            fired = sorted(c for c, look in looks.items() if look in FIRED_LOOKS)
-            raise Failure(f"{what}: tiles {fired} show shots, expected {sorted(self.fired)}") \
-                from None
+        wait_for_fired(self.session, self.looks, self.fired, what)
 
     def one_carrier(self, main):
         """Configure: one aircraft carrier and nothing else, then F2."""
-        self.session.focus(main)
-        self.session.open_from_menu("alt+f", "Down", "Return")
-        config = self.session.wait_for_window("^Configure Battleships$")
-        self.session.focus(config)
-        self.key("Tab", "ctrl+a", "1")
-        for _ in range(4):
-            self.key("Tab", "ctrl+a", "0")
-        self.key("alt+d")
-        self.session.wait_until_gone("^Configure Battleships$")
-        self.session.focus(main)
-        self.key("F2")
+        self.session.new_game_with(main, [1, 0, 0, 0, 0])
         self.wait_for_look(10, ("blank",), "a blank board after F2")
 
     def step(self):

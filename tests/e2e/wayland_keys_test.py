@@ -22,8 +22,8 @@ import subprocess
 import time
 
 import e2e_support
-from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test,
-                         tile_geometry)
+from e2e_support import (Board, check, log, run_test,
+                         tile_geometry, wait_for_fired)
 
 SOCKET = "battleships-keys"
 SCREEN = "1024x768x24"
@@ -79,17 +79,8 @@ class Checks:
         return self.board.all_looks(self.session.screenshot())
 
     def check_fired(self, what):
-        def settled():
-            looks = self.looks()
-            return {c for c, look in looks.items() if look in FIRED_LOOKS} == self.fired
-
-        try:
-            self.session.wait_for(what, settled, timeout=10)
-        except Failure:
-            looks = self.looks()
-            got = sorted(c for c, look in looks.items() if look in FIRED_LOOKS)
-            raise Failure(f"{what}: tiles {got} show shots, expected {sorted(self.fired)}") \
-                from None
+        """Waits until the tiles fired so far, and no others, show a fired look."""
+        wait_for_fired(self.session, self.looks, self.fired, what)
 
     def xtest(self, *events):
         """("down"|"up", key), ("pause", seconds), ("click", x, y), each flushed at once."""
