@@ -27,51 +27,15 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 
 import os
 import signal
-import subprocess
 import sys
 import time
 
-from e2e_support import (FIRED_LOOKS, Board, Failure, check, log, run_test,
-                         start_session_bus, wait_for_fired)
+from accessibility_test import BUS_LAUNCHER, Bus
+from e2e_support import FIRED_LOOKS, Board, Failure, check, log, run_test, wait_for_fired
 
 BURNERS = 3
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # Down the diagonal: column n, row n.
 DIAGONAL = [10 * n + n - 1 for n in range(1, 11)]
-
-
-def register_listener(session):
-    """A private session bus with the AT-SPI bus on it, and one event listener registered: any
-    listener makes Qt's bridge hold the key events back for the registry."""
-    session.env.update(DBUS_SESSION_BUS_ADDRESS=start_session_bus(session.processes, session.env),
-                       GSETTINGS_BACKEND="memory")
-    session.processes.start("at-spi-bus-launcher", [BUS_LAUNCHER, "--launch-immediately"],
-                            group=True, env=session.env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.environ.update(DISPLAY=session.display,
-                      DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"],
-                      XDG_RUNTIME_DIR=session.env["XDG_RUNTIME_DIR"])
-    try:
-        import gi
-
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Gio, GLib
-    except (ImportError, ValueError) as error:
-        raise Failure(f"{error}: this needs Debian's python3 with python3-pyatspi") from None
-    connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-
-    def launched():
-        reply = connection.call_sync(
-            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
-            Gio.DBusCallFlags.NONE, 1000, None)
-        return reply.unpack()[0]
-
-    session.wait_for("at-spi-bus-launcher to own org.a11y.Bus", launched, timeout=10)
-    import pyatspi  # only now: libatspi asks for the bus when it is loaded
-
-    pyatspi.Registry.registerEventListener(lambda event: None, "object:state-changed:focused")
-    return pyatspi
 
 
 class Checks:
@@ -238,7 +202,8 @@ def run(session, program, bridge):
     connection.sync()
     env = {"QT_LOGGING_RULES": "battleships.keyboard.debug=true"}
     if bridge:
-        register_listener(session)
+        # Its event listeners make Qt's bridge hold the key events back for the registry.
+        Bus(session)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     cpu = session.load_one_processor(BURNERS)
     session.start_program(program, env, prefix=("taskset", "-c", cpu))
