@@ -103,10 +103,10 @@ enum class Repeats {
 // The keys of one player on one window system, through the main window or a dialog.
 struct Player {
     explicit Player(Repeats form)
-        : form(form), m_presses(platform::KeyboardGate::Instance().RepeatsArePresses()) {
-        platform::KeyboardGate::Instance().SetRepeatsArePresses(form != Repeats::MarkedPairs);
+        : form(form), m_presses(platform::KeyboardGateTestAccess::RepeatsArePresses()) {
+        platform::KeyboardGateTestAccess::SetRepeatsArePresses(form != Repeats::MarkedPairs);
     }
-    ~Player() { platform::KeyboardGate::Instance().SetRepeatsArePresses(m_presses); }
+    ~Player() { platform::KeyboardGateTestAccess::SetRepeatsArePresses(m_presses); }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 

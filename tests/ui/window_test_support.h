@@ -23,6 +23,20 @@
 #include <QWidget>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/keyboard.h"
+
+namespace platform {
+
+// How the gate takes a held key's repeats, which the program learns from the X server alone:
+// the window tests play X11's form (repeated presses) or Wayland's (marked pairs) offscreen.
+struct KeyboardGateTestAccess {
+    static bool RepeatsArePresses() { return KeyboardGate::Instance().m_repeatsArePresses; }
+    static void SetRepeatsArePresses(bool presses) {
+        KeyboardGate::Instance().m_repeatsArePresses = presses;
+    }
+};
+
+} // namespace platform
 
 namespace test_support {
 
