@@ -29,15 +29,13 @@ public:
     // The same for one key, held or not (a Qt key code).
     void HoldOver(int key);
 
-    // Whether a held key comes as repeated presses without releases between them (X11 with
-    // detectable auto-repeat); otherwise only Qt's mark tells a repeat. Install sets it.
-    bool RepeatsArePresses() const { return m_repeatsArePresses; }
-    void SetRepeatsArePresses(bool presses) { m_repeatsArePresses = presses; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window tests play each window system's repeats on the one platform they run on.
+    friend struct KeyboardGateTestAccess;
+
     struct Key {
         bool down = false;
         bool heldOver = false;
@@ -59,6 +57,8 @@ private:
 
     std::map<int, Key> m_keys;
     std::set<quint32> m_heldOverCodes; // held over by the window system's code alone
+    // Whether a held key comes as repeated presses without releases between them (X11 with
+    // detectable auto-repeat); otherwise only Qt's mark tells a repeat. Install asks the server.
     bool m_repeatsArePresses = false;
     const QEvent* m_passing = nullptr;
 };

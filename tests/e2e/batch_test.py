@@ -130,22 +130,8 @@ def press_in_the_batch(session, board, main):
         "picture after the reveal, and its release fires")
 
 
-def configure_no_pieces(session, main):
-    session.focus(main)
-    session.open_from_menu("alt+f", "Down", "Return")
-    session.wait_for_window("^Configure Battleships$")
-    # From "Done", each Tab reaches the next box, carriers first.
-    for _ in range(5):
-        session.xdotool("key", "Tab", "ctrl+a", "0")
-    session.save(session.screenshot(), "configure-no-pieces")
-    session.xdotool("key", "alt+d")
-    session.wait_until_gone("^Configure Battleships$")
-    session.focus(main)
-
-
 def shots_in_the_batch(session, board, main):
-    configure_no_pieces(session, main)
-    session.xdotool("key", "F2")
+    session.new_game_with(main, [0] * 5, shot_name="configure-no-pieces")
     blank_board(session, board, "every tile blank after F2 with no pieces")
     x, y = tile_centre(10)
     session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")

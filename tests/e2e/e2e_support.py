@@ -569,17 +569,33 @@ class Session(Watching):
     def wait_until_gone(self, pattern):
         self.wait_for(f"the window {pattern} to go", lambda: not self.windows(pattern))
 
-    def new_game_with(self, main, counts):
-        """File, Configure: the counts typed into the boxes in their tab order, Done; then F2."""
+    def configure(self, main, fill, menu_seen=None):
+        """File, Configure: fill(config) sets the boxes, then Done. Configure takes the keyboard
+        itself as it opens; without a window manager nobody hands it back to the main window
+        afterwards, so this does. menu_seen(menu), if given, looks at the open File menu before
+        Configure is chosen (the menu opens on "New Game"; the next item is "Configure")."""
         self.focus(main)
-        self.open_from_menu("alt+f", "Down", "Return")
+        menu = self.open_from_menu("alt+f")
+        if menu_seen:
+            menu_seen(menu)
+        self.xdotool("key", "Down", "Return")
         config = self.wait_for_window("^Configure Battleships$")
-        self.focus(config)
-        for count in counts:
-            self.xdotool("key", "Tab", "ctrl+a", str(count))
+        self.wait_for("Configure to take the keyboard", lambda: self.focused() == config)
+        fill(config)
         self.xdotool("key", "alt+d")
         self.wait_until_gone("^Configure Battleships$")
         self.focus(main)
+
+    def new_game_with(self, main, counts, shot_name=None):
+        """Configure: the counts typed into the boxes in their tab order (from "Done", each Tab
+        reaches the next box, carriers first), the dialog saved as shot_name if given; then F2."""
+        def type_counts(config):
+            for count in counts:
+                self.xdotool("key", "Tab", "ctrl+a", str(count))
+            if shot_name:
+                self.save(self.screenshot(), shot_name)
+
+        self.configure(main, type_counts)
         self.xdotool("key", "F2")
 
     def open_from_menu(self, menu_key, *item_keys):

@@ -218,24 +218,22 @@ def check_fired_tile_is_dead(session, board, game, cell):
 
 
 def configure_no_depth_charges(session, main):
-    # File > Configure: the menu opens on "New Game"; the next item is "Configure".
-    menu = session.open_from_menu("alt+f")
-    check_window_rect(session, menu, FILE_MENU_RECT, "the File menu")
-    session.xdotool("key", "Down", "Return")
-    config = session.wait_for_window("^Configure Battleships$")
-    check_window_rect(session, config, CONFIG_RECT, "Configure Battleships")
-    session.save(session.screenshot(), "configure")
-    x, y = DEPTH_CHARGE_EDIT
-    session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
-    session.xdotool("key", "ctrl+a")
-    session.xdotool("type", "0")
-    shot = session.screenshot()
-    session.save(shot, "configure-no-depth-charges")
-    session.xdotool("key", "alt+d")
-    session.wait_until_gone("^Configure Battleships$")
+    """File, Configure, the menu and the dialog where they belong: the depth-charge box reached
+    with the mouse and set to 0, applied with alt+d."""
+    def check_menu(menu):
+        check_window_rect(session, menu, FILE_MENU_RECT, "the File menu")
+
+    def no_depth_charges(config):
+        check_window_rect(session, config, CONFIG_RECT, "Configure Battleships")
+        session.save(session.screenshot(), "configure")
+        x, y = DEPTH_CHARGE_EDIT
+        session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        session.xdotool("key", "ctrl+a")
+        session.xdotool("type", "0")
+        session.save(session.screenshot(), "configure-no-depth-charges")
+
+    session.configure(main, no_depth_charges, menu_seen=check_menu)
     log("ok - Configure: depth charges set to 0 and applied with alt+d")
-    # Without a window manager nobody hands the focus back to the main window.
-    session.focus(main)
 
 
 def exit_from_the_menu(session, main):

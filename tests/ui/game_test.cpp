@@ -26,6 +26,7 @@
 
 using test_support::BoardFromPicture;
 using test_support::EventWatch;
+using test_support::InModal;
 using test_support::WhenModal;
 using ui::MarnoMain;
 using ui::Program;
@@ -402,21 +403,20 @@ private slots:
         g.NewGameWith(kSmallFleet, kSmallCounts);
         for (int hit : {10, 11, 30, 31})
             g.Click(hit);
-        QString title;
         bool revealedEarly = true;
-        WhenModal([&](QWidget* modal) {
-            title = modal->windowTitle();
-            revealedEarly = g.Shown(55) != g.Blank();
-            QVERIFY(QTest::qWaitForWindowActive(modal));
-            if (way == QLatin1String("button"))
-                QTest::mouseClick(modal->findChild<QPushButton*>(), Qt::LeftButton);
-            else if (way == QLatin1String("Escape"))
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            else
-                modal->windowHandle()->close();
-            QVERIFY(!modal->isVisible());
-        });
-        g.Click(cell);
+        const QString title =
+            InModal([&] { g.Click(cell); },
+                    [&](QWidget* modal) {
+                        revealedEarly = g.Shown(55) != g.Blank();
+                        QVERIFY(QTest::qWaitForWindowActive(modal));
+                        if (way == QLatin1String("button"))
+                            QTest::mouseClick(modal->findChild<QPushButton*>(), Qt::LeftButton);
+                        else if (way == QLatin1String("Escape"))
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                        else
+                            modal->windowHandle()->close();
+                        QVERIFY(!modal->isVisible());
+                    });
         QCOMPARE(title, window);
         QVERIFY(!revealedEarly);
         QVERIFY(QApplication::activeModalWidget() == nullptr);

@@ -22,6 +22,7 @@
 #include "ui/program.h"
 #include "window_test_support.h"
 
+using test_support::InModal;
 using test_support::WhenModal;
 using ui::MarnoMain;
 using ui::Program;
@@ -103,10 +104,10 @@ enum class Repeats {
 // The keys of one player on one window system, through the main window or a dialog.
 struct Player {
     explicit Player(Repeats form)
-        : form(form), m_presses(platform::KeyboardGate::Instance().RepeatsArePresses()) {
-        platform::KeyboardGate::Instance().SetRepeatsArePresses(form != Repeats::MarkedPairs);
+        : form(form), m_presses(platform::KeyboardGateTestAccess::RepeatsArePresses()) {
+        platform::KeyboardGateTestAccess::SetRepeatsArePresses(form != Repeats::MarkedPairs);
     }
-    ~Player() { platform::KeyboardGate::Instance().SetRepeatsArePresses(m_presses); }
+    ~Player() { platform::KeyboardGateTestAccess::SetRepeatsArePresses(m_presses); }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -667,28 +668,31 @@ private slots:
         Game g;
         g.NewGame();
         g.Key(Qt::Key_Space); // cell 10
-        QString title;
-        WhenModal([&](QWidget* modal) {
-            title = modal->windowTitle();
-            // The result window takes Enter for its button.
-            QVERIFY(QTest::qWaitForWindowActive(modal));
-            QTest::keyClick(modal, Qt::Key_Return);
-        });
-        g.Key(Qt::Key_Down);
-        g.Key(Qt::Key_Space); // cell 11: the last segment
+        QString title = InModal(
+            [&] {
+                g.Key(Qt::Key_Down);
+                g.Key(Qt::Key_Space); // cell 11: the last segment
+            },
+            [](QWidget* modal) {
+                // The result window takes Enter for its button.
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                QTest::keyClick(modal, Qt::Key_Return);
+            });
         QCOMPARE(title, QStringLiteral("Congratulations"));
         QVERIFY(!g.program.winner().isVisible());
         QCOMPARE(g.Shown(109), g.main.dc.Picture().cacheKey()); // revealed
         // The board still takes keys after the window.
-        WhenModal([&](QWidget* modal) {
-            title = modal->windowTitle();
-            QVERIFY(QTest::qWaitForWindowActive(modal)); // access keys need the active window
-            QTest::keyClick(modal, Qt::Key_N, Qt::AltModifier);
-        });
         QVERIFY(QTest::qWaitForWindowActive(&g.main));
         QCOMPARE(g.Focus(), g.main.Client());
-        g.Key(Qt::Key_End);
-        g.Key(Qt::Key_Space);
+        title = InModal(
+            [&] {
+                g.Key(Qt::Key_End);
+                g.Key(Qt::Key_Space);
+            },
+            [](QWidget* modal) {
+                QVERIFY(QTest::qWaitForWindowActive(modal)); // access keys need the active window
+                QTest::keyClick(modal, Qt::Key_N, Qt::AltModifier);
+            });
         QCOMPARE(title, QStringLiteral("Bad luck"));
         QVERIFY(!g.program.loser().isVisible());
     }
@@ -708,21 +712,22 @@ private slots:
         Game g;
         g.NewGame();
         g.Key(Qt::Key_Space); // cell 10, the minesweeper's first segment
-        QString title;
-        WhenModal([&](QWidget* modal) {
-            title = modal->windowTitle();
-            QVERIFY(QTest::qWaitForWindowActive(modal));
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")),
-                              Qt::LeftButton);
-        });
-        if (window == QLatin1String("About Battleships Dravel")) {
-            g.main.MnuAbout->trigger();
-        } else if (window == QLatin1String("Configure Battleships")) {
-            g.main.MnuConfig->trigger();
-        } else {
-            g.Key(window == QLatin1String("Bad luck") ? Qt::Key_End : Qt::Key_Down);
-            g.Key(Qt::Key_Space);
-        }
+        const QString title = InModal(
+            [&] {
+                if (window == QLatin1String("About Battleships Dravel")) {
+                    g.main.MnuAbout->trigger();
+                } else if (window == QLatin1String("Configure Battleships")) {
+                    g.main.MnuConfig->trigger();
+                } else {
+                    g.Key(window == QLatin1String("Bad luck") ? Qt::Key_End : Qt::Key_Down);
+                    g.Key(Qt::Key_Space);
+                }
+            },
+            [](QWidget* modal) {
+                QVERIFY(QTest::qWaitForWindowActive(modal));
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Command1")),
+                                  Qt::LeftButton);
+            });
         QCOMPARE(title, window);
         QVERIFY(QTest::qWaitForWindowActive(&g.main));
         QCOMPARE(g.Focus(), g.main.Client());

@@ -150,6 +150,10 @@ struct Game : test_support::ProgramFixture {
         } else
             QFAIL("no such window");
     }
+    // Opens the modal window named and runs `act` in it, which leaves it; returns its title.
+    QString InWindow(const QString& window, std::function<void(QWidget*)> act) {
+        return test_support::InModal([&] { Open(window); }, std::move(act));
+    }
     QWidget* Window(const QString& window) {
         if (window == QLatin1String("Configure"))
             return &program.config();
@@ -245,17 +249,14 @@ private slots:
     void tilePressUnderAModalWindowDoesNothing() {
         QFETCH(QString, window);
         Game g;
-        bool looked = false;
-        WhenModal([&](QWidget* modal) {
+        const QString title = g.InWindow(window, [&](QWidget* modal) {
             Press(TileActions(g.main, kWaterCell));
             QTest::qWait(20); // room for a press that was put off
             QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
             QCOMPARE(g.Shown(kWaterCell), g.Blank());
-            looked = true;
             g.Dismiss(modal);
         });
-        g.Open(window);
-        QVERIFY(looked);
+        QCOMPARE(title, g.Window(window)->windowTitle());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QTest::qWait(20);
         QCOMPARE(g.state.Board[kWaterCell], game::kWaterCell);
@@ -440,8 +441,7 @@ private slots:
         QVERIFY(action != std::end(items));
         QWidget* modal = g.Window(window);
         game::BoardArray board{};
-        bool looked = false;
-        WhenModal([&](QWidget*) {
+        const QString title = g.InWindow(window, [&](QWidget*) {
             board = g.state.Board;
             Unexpected others(modal);
             Press(ItemActions(qobject_cast<QMenu*>((*action)->parent()), *action));
@@ -451,11 +451,9 @@ private slots:
             QVERIFY(g.main.MnuScores->isChecked());
             QVERIFY(g.program.scores().isVisible());
             QCOMPARE(ended, 0);
-            looked = true;
             g.Dismiss(modal);
         });
-        g.Open(window);
-        QVERIFY(looked);
+        QCOMPARE(title, modal->windowTitle());
         // Nothing was put off until the window had gone either: the game is the old one.
         QCOMPARE(g.state.Board, board);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -670,18 +668,15 @@ private slots:
             shown->hide();
             return;
         }
-        bool looked = false;
         bool opened = false;
-        WhenModal([&](QWidget* modal) {
+        const QString title = g.InWindow(window, [&](QWidget* modal) {
             showMenu();
             QTest::qWait(50);
             opened = shown->isVisible();
             shown->hide();
-            looked = true;
             g.Dismiss(modal);
         });
-        g.Open(window);
-        QVERIFY(looked);
+        QCOMPARE(title, g.Window(window)->windowTitle());
         QVERIFY(!opened);
     }
 };

@@ -1068,7 +1068,7 @@ private slots:
     void initTestCase() {
         platform::SetUpForms();
         // Repeats as presses (X11) or marked (every window system): the gate takes both.
-        platform::KeyboardGate::Instance().SetRepeatsArePresses(true);
+        platform::KeyboardGateTestAccess::SetRepeatsArePresses(true);
         g_previousHandler = qInstallMessageHandler(DropPlatformNoise);
     }
     void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }

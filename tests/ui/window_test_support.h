@@ -18,11 +18,26 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/keyboard.h"
+
+namespace platform {
+
+// How the gate takes a held key's repeats, which the program learns from the X server alone:
+// the window tests play X11's form (repeated presses) or Wayland's (marked pairs) offscreen.
+struct KeyboardGateTestAccess {
+    static bool RepeatsArePresses() { return KeyboardGate::Instance().m_repeatsArePresses; }
+    static void SetRepeatsArePresses(bool presses) {
+        KeyboardGate::Instance().m_repeatsArePresses = presses;
+    }
+};
+
+} // namespace platform
 
 namespace test_support {
 
@@ -95,6 +110,20 @@ inline QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act, int timeout
     });
     timer->start(5);
     return timer;
+}
+
+// Runs `open`, which brings up a modal window and returns once it has gone, and `act` in that
+// window from inside its loop (see WhenModal); `act` leaves the window. Returns the window's
+// title, or an empty string where no modal window came up while `open` ran.
+inline QString InModal(const std::function<void()>& open, std::function<void(QWidget*)> act) {
+    QString title;
+    const QPointer<QTimer> waiting = WhenModal([&title, act = std::move(act)](QWidget* modal) {
+        title = modal->windowTitle();
+        act(modal);
+    });
+    open();
+    delete waiting; // a window that comes later is none of this call's
+    return title;
 }
 
 // Whether the font is drawn in the windows' face: the one that Qt's own font matching draws
