@@ -83,6 +83,21 @@ def _die_with_parent():
     _prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def _where_stuck(pid):
+    """What the kernel says of a process that outlived SIGTERM: its state, and for each thread
+    what it waits in."""
+    try:
+        state = next(line.split(":", 1)[1].strip()
+                     for line in Path(f"/proc/{pid}/status").read_text().splitlines()
+                     if line.startswith("State:"))
+        threads = [f"{(task / 'comm').read_text().strip()} in "
+                   f"{(task / 'wchan').read_text().strip() or '-'}"
+                   for task in sorted(Path(f"/proc/{pid}/task").iterdir())]
+    except (OSError, StopIteration):
+        return "gone meanwhile"
+    return f"state {state}; threads: {', '.join(threads)}"
+
+
 class Processes:
     """Every process the test starts, stopped in reverse order at the end. Daemons that detach
     from their parent (the D-Bus activated ones) are reparented to the test, which makes itself
@@ -123,7 +138,7 @@ class Processes:
         try:
             process.wait(timeout=5)
         except subprocess.TimeoutExpired:
-            log(f"# {name} did not stop on SIGTERM; killing it")
+            log(f"# {name} did not stop on SIGTERM ({_where_stuck(process.pid)}); killing it")
             self._signal(process, group, signal.SIGKILL)
             process.wait()
         if group:
