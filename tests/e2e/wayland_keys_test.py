@@ -22,7 +22,7 @@ import subprocess
 import time
 
 import e2e_support
-from e2e_support import (Board, check, log, run_test,
+from e2e_support import (BLACK, Board, check, log, run_test,
                          tile_geometry, wait_for_fired)
 
 SOCKET = "battleships-keys"
@@ -43,10 +43,21 @@ def start_weston(session):
     window = session.wait_for("weston's window on the X server", lambda: re.search(
         r"window id (\d+)", log_file.read_text(errors="replace") if log_file.exists() else ""))
     session.focus(int(window.group(1)))
-    # The pointer out of its window and back in: weston follows the pointer from its entering.
+    # weston's X11 backend passes the X pointer's motion on as moves relative to where the
+    # pointer entered its window, and maps that entry through its output's transform, which
+    # its first repaint sets up: an entry before it puts weston's pointer at the corner, offset
+    # from the X pointer until the next entry. So the pointer goes out of the window and back
+    # in once weston has painted (its panel or background on the screen).
+    session.wait_for("weston's first frame", lambda: weston_painted(session.screenshot()))
     session.xdotool("mousemove", "--sync", "1015", "760")
     session.xdotool("mousemove", "--sync", "500", "500")
     return runtime
+
+
+def weston_painted(shot):
+    """Whether weston's desktop shows: its panel along the top or its background below, where
+    the X server's screen is black until weston draws."""
+    return any(shot.pixel(x, y) != BLACK for x, y in ((500, 16), (500, 400), (100, 700)))
 
 
 def find_board(shot, board):
@@ -184,19 +195,9 @@ class Checks:
         x, y, _, _ = tile_geometry(other)
         # The pointer onto the tile first, until weston draws it there (it is late under load):
         # weston takes a button where its pointer last went.
-        # A motion that weston's X11 seat missed under load is not sent again: the pointer moves
-        # a little within the tile until weston draws it there.
-        moves = iter([(8, 8), (10, 10), (8, 10), (10, 8)] * 10)
-
-        def pointer_over():
-            if self.board.look(self.session.screenshot(), other) is None:
-                return True
-            dx, dy = next(moves)
-            self.session.xdotool("mousemove", str(x + dx), str(y + dy))
-            return False
-
         self.session.xdotool("mousemove", str(x + 8), str(y + 8))
-        self.session.wait_for(f"weston's pointer over tile {other}", pointer_over, pause=0.5)
+        self.session.wait_for(f"weston's pointer over tile {other}",
+                              lambda: self.board.look(self.session.screenshot(), other) is None)
         self.xtest(("down", "space"), ("up", "space"), ("pause", pause),
                    ("click", x + 16, y + 16))
         # weston draws its pointer into the screenshots: away from the board.
