@@ -26,6 +26,8 @@ from e2e_support import (BLACK, Board, check, log, run_test,
                          tile_geometry, wait_for_fired)
 
 SOCKET = "battleships-keys"
+# xdotool's name of a modifier key, as X names the key.
+MODIFIERS = {"shift": "Shift_L"}
 SCREEN = "1024x768x24"
 
 
@@ -84,7 +86,24 @@ class Checks:
         self.fired = set()
 
     def key(self, *keys):
-        self.session.xdotool("key", "--delay", "60", *keys)
+        """Taps the keys 60 ms apart. A key alone goes down and up in one flush to the X
+        server: sent apart, a loaded machine can hold it past weston's repeat delay, and the game
+        rightly takes the repeat as a second press. A chord (ctrl+a) goes through xdotool."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+
+        connection = self.session.xlib()
+        for n, name in enumerate(keys):
+            if n:
+                time.sleep(0.06)
+            if "+" in name:
+                self.session.xdotool("key", name)
+                continue
+            code = connection.keysym_to_keycode(XK.string_to_keysym(MODIFIERS.get(name, name)))
+            check(code, f"no key code for {name}")
+            xtest.fake_input(connection, X.KeyPress, code)
+            xtest.fake_input(connection, X.KeyRelease, code)
+            connection.sync()
 
     def looks(self):
         return self.board.all_looks(self.session.screenshot())
