@@ -152,12 +152,17 @@ class Checks:
         self.session.wait_for(what, reached)
 
     def keyboard_in(self, title):
-        """Waits until the window titled so has the keyboard: Shift, until its release goes
-        there (weston hands the keyboard to a new window a moment after it came up)."""
+        """Waits until the window titled so has the keyboard and its shortcuts (F2): Shift,
+        until its release goes there (weston hands the keyboard to a new window a moment after
+        it came up), and until the game has made it the active window (a moment later again:
+        a key before that goes to the window, but no shortcut of it fires)."""
         def there():
             self.key("shift")
-            releases = [line for line in self.gate_log() if " release 16777248 " in line]
-            return releases and releases[-1].endswith(f'to "{title}" passed')
+            lines = self.gate_log()
+            releases = [line for line in lines if " release 16777248 " in line]
+            active = [line for line in lines if " active: " in line]
+            return (releases and releases[-1].endswith(f'to "{title}" passed') and active
+                    and active[-1].endswith(f'active: "{title}"'))
 
         self.session.wait_for(f"the keyboard in the window {title!r}", there)
 
