@@ -29,6 +29,8 @@ SOCKET = "battleships-keys"
 # xdotool's name of a modifier key, as X names the key.
 MODIFIERS = {"shift": "Shift_L"}
 SCREEN = "1024x768x24"
+# The style's highlight, on the open menu's current item.
+HIGHLIGHT = bytes((48, 140, 198))
 
 
 def start_weston(session):
@@ -170,13 +172,17 @@ class Checks:
         """Alt+F, and once the File menu is on the screen (weston may close a menu at once
         under load: then Alt+F again), keys."""
         def opened():
-            # Below weston's panel, whose clock changes.
-            before = self.session.screenshot().data[1024 * 40 * 3:]
+            # The open menu's current item shows the highlight, some 2400 pixels; the File
+            # title in the menu bar some 270. New highlight, not a mere change: the screen
+            # before may still show the menu that was open last.
+            before = self.session.screenshot().data
             self.keys_reach("the File menu", "alt+f", shows="QMenu")
             deadline = time.monotonic() + 3
             while time.monotonic() < deadline:
-                now = self.session.screenshot().data[1024 * 40 * 3:]
-                if sum(a != b for a, b in zip(before[::97], now[::97])) > 20:
+                now = self.session.screenshot().data
+                # Every third pixel.
+                if sum(now[i:i + 3] == HIGHLIGHT and before[i:i + 3] != HIGHLIGHT
+                       for i in range(0, len(now), 9)) > 400:
                     return True
                 time.sleep(0.1)
             return False
