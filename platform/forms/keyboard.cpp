@@ -127,7 +127,12 @@ void KeyboardGate::Install() {
     m_repeatsArePresses = AskForDetectableAutoRepeat();
     qCDebug(lcKeyboard) << "repeats come as" << (m_repeatsArePresses ? "presses" : "marked events");
     // Where the keyboard went away, a key's release may have gone elsewhere.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { ForgetReleasedKeys(); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        // The active window, whose shortcuts are live: under Wayland a window can have the keys a
+        // moment before Qt makes it active.
+        qCDebug(lcKeyboard) << "active:" << (window ? window->title() : QString());
+        ForgetReleasedKeys();
+    });
 #ifdef BATTLESHIPS_HAVE_XCB
     if (XConnection()) {
         static FocusInWatch watch([this] { ForgetReleasedKeys(); });

@@ -22,11 +22,15 @@ import subprocess
 import time
 
 import e2e_support
-from e2e_support import (Board, check, log, run_test,
+from e2e_support import (BLACK, Board, check, log, run_test,
                          tile_geometry, wait_for_fired)
 
 SOCKET = "battleships-keys"
+# xdotool's name of a modifier key, as X names the key.
+MODIFIERS = {"shift": "Shift_L"}
 SCREEN = "1024x768x24"
+# The style's highlight, on the open menu's current item.
+HIGHLIGHT = bytes((48, 140, 198))
 
 
 def start_weston(session):
@@ -43,10 +47,21 @@ def start_weston(session):
     window = session.wait_for("weston's window on the X server", lambda: re.search(
         r"window id (\d+)", log_file.read_text(errors="replace") if log_file.exists() else ""))
     session.focus(int(window.group(1)))
-    # The pointer out of its window and back in: weston follows the pointer from its entering.
+    # weston's X11 backend passes the X pointer's motion on as moves relative to where the
+    # pointer entered its window, and maps that entry through its output's transform, which
+    # its first repaint sets up: an entry before it puts weston's pointer at the corner, offset
+    # from the X pointer until the next entry. So the pointer goes out of the window and back
+    # in once weston has painted (its panel or background on the screen).
+    session.wait_for("weston's first frame", lambda: weston_painted(session.screenshot()))
     session.xdotool("mousemove", "--sync", "1015", "760")
     session.xdotool("mousemove", "--sync", "500", "500")
     return runtime
+
+
+def weston_painted(shot):
+    """Whether weston's desktop shows: its panel along the top or its background below, where
+    the X server's screen is black until weston draws."""
+    return any(shot.pixel(x, y) != BLACK for x, y in ((500, 16), (500, 400), (100, 700)))
 
 
 def find_board(shot, board):
@@ -73,7 +88,24 @@ class Checks:
         self.fired = set()
 
     def key(self, *keys):
-        self.session.xdotool("key", "--delay", "60", *keys)
+        """Taps the keys 60 ms apart. A key alone goes down and up in one flush to the X
+        server: sent apart, a loaded machine can hold it past weston's repeat delay, and the game
+        rightly takes the repeat as a second press. A chord (ctrl+a) goes through xdotool."""
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+
+        connection = self.session.xlib()
+        for n, name in enumerate(keys):
+            if n:
+                time.sleep(0.06)
+            if "+" in name:
+                self.session.xdotool("key", name)
+                continue
+            code = connection.keysym_to_keycode(XK.string_to_keysym(MODIFIERS.get(name, name)))
+            check(code, f"no key code for {name}")
+            xtest.fake_input(connection, X.KeyPress, code)
+            xtest.fake_input(connection, X.KeyRelease, code)
+            connection.sync()
 
     def looks(self):
         return self.board.all_looks(self.session.screenshot())
@@ -122,12 +154,17 @@ class Checks:
         self.session.wait_for(what, reached)
 
     def keyboard_in(self, title):
-        """Waits until the window titled so has the keyboard: Shift, until its release goes
-        there (weston hands the keyboard to a new window a moment after it came up)."""
+        """Waits until the window titled so has the keyboard and its shortcuts (F2): Shift,
+        until its release goes there (weston hands the keyboard to a new window a moment after
+        it came up), and until the game has made it the active window (a moment later again:
+        a key before that goes to the window, but no shortcut of it fires)."""
         def there():
             self.key("shift")
-            releases = [line for line in self.gate_log() if " release 16777248 " in line]
-            return releases and releases[-1].endswith(f'to "{title}" passed')
+            lines = self.gate_log()
+            releases = [line for line in lines if " release 16777248 " in line]
+            active = [line for line in lines if " active: " in line]
+            return (releases and releases[-1].endswith(f'to "{title}" passed') and active
+                    and active[-1].endswith(f'active: "{title}"'))
 
         self.session.wait_for(f"the keyboard in the window {title!r}", there)
 
@@ -135,13 +172,17 @@ class Checks:
         """Alt+F, and once the File menu is on the screen (weston may close a menu at once
         under load: then Alt+F again), keys."""
         def opened():
-            # Below weston's panel, whose clock changes.
-            before = self.session.screenshot().data[1024 * 40 * 3:]
+            # The open menu's current item shows the highlight, some 2400 pixels; the File
+            # title in the menu bar some 270. New highlight, not a mere change: the screen
+            # before may still show the menu that was open last.
+            before = self.session.screenshot().data
             self.keys_reach("the File menu", "alt+f", shows="QMenu")
             deadline = time.monotonic() + 3
             while time.monotonic() < deadline:
-                now = self.session.screenshot().data[1024 * 40 * 3:]
-                if sum(a != b for a, b in zip(before[::97], now[::97])) > 20:
+                now = self.session.screenshot().data
+                # Every third pixel.
+                if sum(now[i:i + 3] == HIGHLIGHT and before[i:i + 3] != HIGHLIGHT
+                       for i in range(0, len(now), 9)) > 400:
                     return True
                 time.sleep(0.1)
             return False
@@ -184,19 +225,9 @@ class Checks:
         x, y, _, _ = tile_geometry(other)
         # The pointer onto the tile first, until weston draws it there (it is late under load):
         # weston takes a button where its pointer last went.
-        # A motion that weston's X11 seat missed under load is not sent again: the pointer moves
-        # a little within the tile until weston draws it there.
-        moves = iter([(8, 8), (10, 10), (8, 10), (10, 8)] * 10)
-
-        def pointer_over():
-            if self.board.look(self.session.screenshot(), other) is None:
-                return True
-            dx, dy = next(moves)
-            self.session.xdotool("mousemove", str(x + dx), str(y + dy))
-            return False
-
         self.session.xdotool("mousemove", str(x + 8), str(y + 8))
-        self.session.wait_for(f"weston's pointer over tile {other}", pointer_over, pause=0.5)
+        self.session.wait_for(f"weston's pointer over tile {other}",
+                              lambda: self.board.look(self.session.screenshot(), other) is None)
         self.xtest(("down", "space"), ("up", "space"), ("pause", pause),
                    ("click", x + 16, y + 16))
         # weston draws its pointer into the screenshots: away from the board.
