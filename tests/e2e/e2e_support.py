@@ -749,5 +749,11 @@ def run_test(doc, tools, body, overall_timeout, screen=DEFAULT_SCREEN):
         if log_file.exists() and log_file.stat().st_size:
             log("# the program's output:\n" + log_file.read_text(errors="replace")[-4000:])
 
+    def on_end(_session, work_dir, status):
+        # On a failure as on a fault in the test: what the program printed is often the cause
+        # (Qt's screen-reader bridge warns of each key event that went unanswered in time).
+        if status != 0:
+            program_output(work_dir)
+
     run_guarded("e2e", overall_timeout, start, lambda session: body(session, program), "runtime",
-                on_exception=program_output)
+                on_end=on_end)
