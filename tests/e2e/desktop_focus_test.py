@@ -9,6 +9,11 @@ focus. After F2, Home and an arrow key must show the cursor on the board (the sc
 F2 again must start a new game, the menu's shortcut reaching the main window; after About,
 opened from the menu by its keys and closed with Escape, the arrow keys and Space (a shot) reach
 the board again.
+As a Wayland client the game logs its Wayland protocol (WAYLAND_DEBUG): weston takes a menu's
+grab only with the serial of its latest key event, a release too, while Qt asks with the key
+press's; on a busy machine weston has handled the release first and dismisses the menu at once.
+A player meets that too. Where the log shows exactly that, the menu's keys are typed again;
+any other menu that does not open fails the test.
 E2E_SHOTS_DIR, where set, keeps the screenshots.
 
 Usage: desktop_focus_test.py PATH_TO_BATTLESHIPS DESKTOP
@@ -47,6 +52,23 @@ DESKTOPS = {
 }
 
 
+GRAB = re.compile(r"-> xdg_popup@(\d+)\.grab\(wl_seat@\d+, (\d+)\)")
+KEY_SERIAL = re.compile(r"wl_keyboard@\d+\.key\((\d+),")
+INPUT = re.compile(r"wl_(keyboard@\d+\.key|pointer@\d+\.button)\(")
+
+
+def stale_grab_dismissed(trace):
+    """Whether the protocol trace shows a menu that the compositor dismissed before any input
+    reached it, whose grab had asked with a serial older than a key event already received."""
+    for grab in GRAB.finditer(trace):
+        popup, serial = grab.group(1), int(grab.group(2))
+        later = [int(key) for key in KEY_SERIAL.findall(trace, 0, grab.start()) if int(key) > serial]
+        done = re.compile(rf"xdg_popup@{popup}\.popup_done\(\)").search(trace, grab.end())
+        if later and done and not INPUT.search(trace, grab.end(), done.start()):
+            return True
+    return False
+
+
 def wait_for(what, condition, timeout=STEP_TIMEOUT, pause=0.1):
     deadline = time.monotonic() + timeout
     while True:
@@ -65,6 +87,7 @@ class Desktop:
         self.processes = processes
         self.name = name
         self.work = work
+        self.game_log = work / "battleships.log"
         self.display, _ = start_xvfb(processes, SCREEN)
         runtime = work / "runtime"
         runtime.mkdir(mode=0o700)
@@ -159,6 +182,25 @@ class Desktop:
                 self.xdotool("keyup", modifier)
             time.sleep(0.15)
 
+    def keys_shown(self, names, before):
+        """The screen once the keys have changed it, or None. Where the log shows that the
+        compositor dismissed a menu for its grab's stale serial (see above), Escape leaves the
+        menu bar and the keys are typed again, up to two more times."""
+        for attempt in range(3):
+            start = self.game_log.stat().st_size
+            self.keys(*names)
+            shown = self.changed(before)
+            with open(self.game_log, "rb") as output:
+                output.seek(start)
+                trace = output.read().decode(errors="replace")
+            if not stale_grab_dismissed(trace) or attempt == 2:
+                return shown
+            log(f"# {', '.join(names)}: the compositor dismissed the menu for its grab's stale "
+                "serial; again")
+            self.keys("Escape")
+            before = self.settled()
+        return None
+
     def changed(self, before, timeout=10):
         """The screen once it differs from before and has stopped changing; None where it still
         shows before after timeout seconds (a busy machine is slow to show a change)."""
@@ -210,7 +252,9 @@ def main():
         desktop.xdotool("mousemove", "500", "370")
         blank = desktop.settled()
         env = dict(desktop.game_env, QT_QPA_PLATFORM=platform)
-        with open(work / "battleships.log", "wb") as output:
+        if platform == "wayland":
+            env["WAYLAND_DEBUG"] = "client"
+        with open(desktop.game_log, "wb") as output:
             game = processes.start("battleships", [program], env=env, stdout=output,
                                    stderr=subprocess.STDOUT)
         check(desktop.changed(blank, STEP_TIMEOUT), "no window of the game on the screen")
@@ -235,8 +279,7 @@ def main():
         for number, (what, setup, keys) in enumerate(steps, 1):
             before = desktop.settled()
             for setup_keys in setup:
-                desktop.keys(*setup_keys)
-                shown = desktop.changed(before)
+                shown = desktop.keys_shown(setup_keys, before)
                 check(shown, f"{what}: {', '.join(setup_keys)} changed nothing on the screen")
                 before = shown
             desktop.keys(*keys)
