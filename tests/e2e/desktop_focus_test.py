@@ -62,7 +62,8 @@ def stale_grab_dismissed(trace):
     reached it, whose grab had asked with a serial older than a key event already received."""
     for grab in GRAB.finditer(trace):
         popup, serial = grab.group(1), int(grab.group(2))
-        later = [int(key) for key in KEY_SERIAL.findall(trace, 0, grab.start()) if int(key) > serial]
+        keys = KEY_SERIAL.findall(trace, 0, grab.start())
+        later = [int(key) for key in keys if int(key) > serial]
         done = re.compile(rf"xdg_popup@{popup}\.popup_done\(\)").search(trace, grab.end())
         if later and done and not INPUT.search(trace, grab.end(), done.start()):
             return True
