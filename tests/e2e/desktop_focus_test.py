@@ -54,18 +54,23 @@ DESKTOPS = {
 
 GRAB = re.compile(r"-> xdg_popup@(\d+)\.grab\(wl_seat@\d+, (\d+)\)")
 KEY_SERIAL = re.compile(r"wl_keyboard@\d+\.key\((\d+),")
-INPUT = re.compile(r"wl_(keyboard@\d+\.key|pointer@\d+\.button)\(")
+PRESS = re.compile(r"wl_(keyboard@\d+\.key|pointer@\d+\.button)\(\d+, \d+, \d+, 1\)")
 
 
 def stale_grab_dismissed(trace):
-    """Whether the protocol trace shows a menu that the compositor dismissed before any input
-    reached it, whose grab had asked with a serial older than a key event already received."""
+    """Whether the protocol trace shows a menu dismissed for its grab's stale serial: the
+    compositor sent a key event with a later serial than the grab's (the release of the menu's
+    key) before it dismissed the menu, which it did before configuring it; no press came between
+    the grab and the dismissal that could have closed it."""
     for grab in GRAB.finditer(trace):
         popup, serial = grab.group(1), int(grab.group(2))
-        keys = KEY_SERIAL.findall(trace, 0, grab.start())
-        later = [int(key) for key in keys if int(key) > serial]
         done = re.compile(rf"xdg_popup@{popup}\.popup_done\(\)").search(trace, grab.end())
-        if later and done and not INPUT.search(trace, grab.end(), done.start()):
+        if not done:
+            continue
+        later = [key for key in KEY_SERIAL.findall(trace, 0, done.start()) if int(key) > serial]
+        configured = re.compile(rf"\] xdg_popup@{popup}\.configure\(").search(
+            trace, grab.end(), done.start())
+        if later and not configured and not PRESS.search(trace, grab.end(), done.start()):
             return True
     return False
 
@@ -184,17 +189,20 @@ class Desktop:
             time.sleep(0.15)
 
     def keys_shown(self, names, before):
-        """The screen once the keys have changed it, or None. Where the log shows that the
-        compositor dismissed a menu for its grab's stale serial (see above), Escape leaves the
-        menu bar and the keys are typed again, up to two more times."""
-        for attempt in range(3):
+        """The screen once the keys have changed it, or None. Where the game's log shows that
+        the compositor dismissed a menu for its grab's stale serial (see above), Escape leaves
+        the menu bar and the keys are typed again, up to four more times."""
+        for attempt in range(5):
             start = self.game_log.stat().st_size
+
+            def trace():
+                with open(self.game_log, "rb") as output:
+                    output.seek(start)
+                    return output.read().decode(errors="replace")
+
             self.keys(*names)
-            shown = self.changed(before)
-            with open(self.game_log, "rb") as output:
-                output.seek(start)
-                trace = output.read().decode(errors="replace")
-            if not stale_grab_dismissed(trace) or attempt == 2:
+            shown = self.changed(before, dismissed=lambda: stale_grab_dismissed(trace()))
+            if not stale_grab_dismissed(trace()) or attempt == 4:
                 return shown
             log(f"# {', '.join(names)}: the compositor dismissed the menu for its grab's stale "
                 "serial; again")
@@ -202,13 +210,16 @@ class Desktop:
             before = self.settled()
         return None
 
-    def changed(self, before, timeout=10):
+    def changed(self, before, timeout=10, dismissed=lambda: False):
         """The screen once it differs from before and has stopped changing; None where it still
-        shows before after timeout seconds (a busy machine is slow to show a change)."""
+        shows before after timeout seconds (a busy machine is slow to show a change), or once
+        dismissed() tells that a menu will not show."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.screenshot().data != before.data:
                 return self.settled()
+            if dismissed():
+                return None
             time.sleep(0.1)
         return None
 

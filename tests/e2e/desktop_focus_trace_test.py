@@ -39,8 +39,10 @@ CASES = [
     # what, trace, typed again
     ("the H release received before the grab, the menu dismissed at once",
      ALT_DOWN + H_DOWN + H_UP + GRAB + DONE, True),
-    ("the same with the popup's configure before its dismissal",
-     ALT_DOWN + H_DOWN + H_UP + GRAB + CONFIGURED + DONE, True),
+    ("the grab sent first, the H release received with the dismissal: weston had handled the "
+     "release before the grab", ALT_DOWN + H_DOWN + GRAB + H_UP + DONE, True),
+    ("a stale grab, but the menu configured before its dismissal",
+     ALT_DOWN + H_DOWN + H_UP + GRAB + CONFIGURED + DONE, False),
     ("the grab before the H release: the menu opened",
      ALT_DOWN + H_DOWN + GRAB + CONFIGURED + H_UP, False),
     ("the grab before the H release, the menu closed later",
