@@ -39,6 +39,7 @@ SKIPPED = 77
 SCREEN = "1024x768x24"
 SOCKET = "battleships-focus"
 TITLE = "Battleships Dravel"
+ATTEMPTS = 10  # at a menu's keys, where the compositor dismissed the menu for a stale serial
 
 DESKTOPS = {
     # name: (the programs it needs, the game's platform)
@@ -191,8 +192,9 @@ class Desktop:
     def keys_shown(self, names, before):
         """The screen once the keys have changed it, or None. Where the game's log shows that
         the compositor dismissed a menu for its grab's stale serial (see above), Escape leaves
-        the menu bar and the keys are typed again, up to four more times."""
-        for attempt in range(5):
+        the menu bar and the keys are typed again. On two loaded processors about half the
+        attempts meet it; ten make a run that fails for it alone rare."""
+        for attempt in range(ATTEMPTS):
             start = self.game_log.stat().st_size
 
             def trace():
@@ -202,7 +204,7 @@ class Desktop:
 
             self.keys(*names)
             shown = self.changed(before, dismissed=lambda: stale_grab_dismissed(trace()))
-            if not stale_grab_dismissed(trace()) or attempt == 4:
+            if not stale_grab_dismissed(trace()) or attempt == ATTEMPTS - 1:
                 return shown
             log(f"# {', '.join(names)}: the compositor dismissed the menu for its grab's stale "
                 "serial; again")
