@@ -9,6 +9,11 @@ focus. After F2, Home and an arrow key must show the cursor on the board (the sc
 F2 again must start a new game, the menu's shortcut reaching the main window; after About,
 opened from the menu by its keys and closed with Escape, the arrow keys and Space (a shot) reach
 the board again.
+As a Wayland client the game logs its Wayland protocol (WAYLAND_DEBUG): weston takes a menu's
+grab only with the serial of its latest key event, a release too, while Qt asks with the key
+press's; on a busy machine weston has handled the release first and dismisses the menu at once.
+A player meets that too. Where the log shows exactly that, the menu's keys are typed again;
+any other menu that does not open fails the test.
 E2E_SHOTS_DIR, where set, keeps the screenshots.
 
 Usage: desktop_focus_test.py PATH_TO_BATTLESHIPS DESKTOP
@@ -34,6 +39,7 @@ SKIPPED = 77
 SCREEN = "1024x768x24"
 SOCKET = "battleships-focus"
 TITLE = "Battleships Dravel"
+ATTEMPTS = 10  # at a menu's keys, where the compositor dismissed the menu for a stale serial
 
 DESKTOPS = {
     # name: (the programs it needs, the game's platform)
@@ -45,6 +51,29 @@ DESKTOPS = {
     "mutter-xwayland": (("mutter", "Xwayland", "dbus-daemon"), "xcb"),
     "mutter-wayland": (("mutter", "dbus-daemon"), "wayland"),
 }
+
+
+GRAB = re.compile(r"-> xdg_popup@(\d+)\.grab\(wl_seat@\d+, (\d+)\)")
+KEY_SERIAL = re.compile(r"wl_keyboard@\d+\.key\((\d+),")
+PRESS = re.compile(r"wl_(keyboard@\d+\.key|pointer@\d+\.button)\(\d+, \d+, \d+, 1\)")
+
+
+def stale_grab_dismissed(trace):
+    """Whether the protocol trace shows a menu dismissed for its grab's stale serial: the
+    compositor sent a key event with a later serial than the grab's (the release of the menu's
+    key) before it dismissed the menu, which it did before configuring it; no press came between
+    the grab and the dismissal that could have closed it."""
+    for grab in GRAB.finditer(trace):
+        popup, serial = grab.group(1), int(grab.group(2))
+        done = re.compile(rf"xdg_popup@{popup}\.popup_done\(\)").search(trace, grab.end())
+        if not done:
+            continue
+        later = [key for key in KEY_SERIAL.findall(trace, 0, done.start()) if int(key) > serial]
+        configured = re.compile(rf"\] xdg_popup@{popup}\.configure\(").search(
+            trace, grab.end(), done.start())
+        if later and not configured and not PRESS.search(trace, grab.end(), done.start()):
+            return True
+    return False
 
 
 def wait_for(what, condition, timeout=STEP_TIMEOUT, pause=0.1):
@@ -65,6 +94,7 @@ class Desktop:
         self.processes = processes
         self.name = name
         self.work = work
+        self.game_log = work / "battleships.log"
         self.display, _ = start_xvfb(processes, SCREEN)
         runtime = work / "runtime"
         runtime.mkdir(mode=0o700)
@@ -159,13 +189,39 @@ class Desktop:
                 self.xdotool("keyup", modifier)
             time.sleep(0.15)
 
-    def changed(self, before, timeout=10):
+    def keys_shown(self, names, before):
+        """The screen once the keys have changed it, or None. Where the game's log shows that
+        the compositor dismissed a menu for its grab's stale serial (see above), Escape leaves
+        the menu bar and the keys are typed again. On two loaded processors about half the
+        attempts meet it; ten make a run that fails for it alone rare."""
+        for attempt in range(ATTEMPTS):
+            start = self.game_log.stat().st_size
+
+            def trace():
+                with open(self.game_log, "rb") as output:
+                    output.seek(start)
+                    return output.read().decode(errors="replace")
+
+            self.keys(*names)
+            shown = self.changed(before, dismissed=lambda: stale_grab_dismissed(trace()))
+            if not stale_grab_dismissed(trace()) or attempt == ATTEMPTS - 1:
+                return shown
+            log(f"# {', '.join(names)}: the compositor dismissed the menu for its grab's stale "
+                "serial; again")
+            self.keys("Escape")
+            before = self.settled()
+        return None
+
+    def changed(self, before, timeout=10, dismissed=lambda: False):
         """The screen once it differs from before and has stopped changing; None where it still
-        shows before after timeout seconds (a busy machine is slow to show a change)."""
+        shows before after timeout seconds (a busy machine is slow to show a change), or once
+        dismissed() tells that a menu will not show."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.screenshot().data != before.data:
                 return self.settled()
+            if dismissed():
+                return None
             time.sleep(0.1)
         return None
 
@@ -210,7 +266,9 @@ def main():
         desktop.xdotool("mousemove", "500", "370")
         blank = desktop.settled()
         env = dict(desktop.game_env, QT_QPA_PLATFORM=platform)
-        with open(work / "battleships.log", "wb") as output:
+        if platform == "wayland":
+            env["WAYLAND_DEBUG"] = "client"
+        with open(desktop.game_log, "wb") as output:
             game = processes.start("battleships", [program], env=env, stdout=output,
                                    stderr=subprocess.STDOUT)
         check(desktop.changed(blank, STEP_TIMEOUT), "no window of the game on the screen")
@@ -235,8 +293,7 @@ def main():
         for number, (what, setup, keys) in enumerate(steps, 1):
             before = desktop.settled()
             for setup_keys in setup:
-                desktop.keys(*setup_keys)
-                shown = desktop.changed(before)
+                shown = desktop.keys_shown(setup_keys, before)
                 check(shown, f"{what}: {', '.join(setup_keys)} changed nothing on the screen")
                 before = shown
             desktop.keys(*keys)
