@@ -90,15 +90,24 @@ class Wine:
         print(f"# making the Wine prefix {self.prefix} (once)", file=sys.stderr, flush=True)
         env = dict(self.env)
         env.pop("DISPLAY", None)
-        try:
-            subprocess.run([self.program, "wineboot", "--init"], env=env, timeout=PREFIX_TIMEOUT,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, check=True)
-            # wineboot returns before the prefix's services have finished with the registry.
-            subprocess.run([self.wineserver, "--wait"], env=env, timeout=PREFIX_TIMEOUT,
-                           check=True)
-        except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
-            raise RuntimeError(f"Wine could not make its prefix: {error}") from error
+        # Once, on a loaded machine, wineboot failed with status 1 in a new prefix while another
+        # test made its own; a second try in an emptied prefix tells that from a broken Wine.
+        for attempt in (1, 2):
+            try:
+                subprocess.run([self.program, "wineboot", "--init"], env=env,
+                               timeout=PREFIX_TIMEOUT, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                # wineboot returns before the prefix's services have finished with the registry.
+                subprocess.run([self.wineserver, "--wait"], env=env, timeout=PREFIX_TIMEOUT,
+                               check=True)
+                break
+            except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+                if attempt == 2:
+                    raise RuntimeError(f"Wine could not make its prefix: {error}") from error
+                print(f"# Wine could not make its prefix ({error}); once more", file=sys.stderr,
+                      flush=True)
+                self.stop()
+                shutil.rmtree(self.prefix, ignore_errors=True)
         marker.touch()
 
     def command(self, program, *args):
