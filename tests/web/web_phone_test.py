@@ -15,9 +15,9 @@ Screenshots go to a directory under $E2E_SHOTS_DIR if it is set (kept).
 from browser import run_web_test
 from e2e_support import (CELLS, CLIENT_H, FIRED_LOOKS, Board, cell_at, check, column_of,
                          describe_board, log, tile_centre)
-from web_play import (ABOUT_RECT, FRAME, MAIN_RECT, RESULT_RECT, SCORES_RECT, Moved, frame_of,
-                      framed_at, kept_inside, load, overlaps, wait_for_board, wait_for_window,
-                      wait_until_gone)
+from web_play import (ABOUT_RECT, FRAME, MAIN_RECT, RESULT_RECT, SCORES_RECT, Moved,
+                      board_looks, frame_of, framed_at, kept_inside, load, overlaps,
+                      wait_for_board, wait_for_window, wait_until_gone)
 
 OVERALL_TIMEOUT = 200  # seconds; below the ctest TIMEOUT so that the cleanup still runs
 PORTRAIT = (390, 844)
@@ -102,6 +102,11 @@ def run(session):
             browser.tap(*at(result, RESULT_BUTTON))
             wait_until_gone(session, result, "the result window after a tap on its button")
             log(f"ok - portrait: tile {cell} held the depth charge; its window closed by a tap")
+            # The whole fleet is revealed now (all of the board is on the page in portrait):
+            # from here on every tile must keep the look the reveal gave it.
+            shot = session.wait_for_screen("the revealed fleet", lambda shot: all(
+                look in FIRED_LOOKS for look in board_looks(shot, main, PORTRAIT).values()))
+            fired = board_looks(shot, main, PORTRAIT)
             break
         fired[cell] = look
     log(f"ok - portrait: tiles fired by taps: {fired}")
