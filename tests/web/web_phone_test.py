@@ -87,7 +87,7 @@ def run(session):
     # File, New Game by taps; the scorecard comes up below the board.
     open_menu(session, main, FILE_ITEM)
     browser.tap(*at(main, NEW_GAME_ITEM))
-    fired = {}
+    fired, revealed = {}, None
     wait_for_board(session, main, PORTRAIT, fired, "after File, New Game by taps")
     scores = (kept_inside(STATED_SCORES, PORTRAIT)[0], main[1] + main[3] + FRAME[3] + FRAME[1],
               STATED_SCORES[2], STATED_SCORES[3])
@@ -106,10 +106,11 @@ def run(session):
             # from here on every tile must keep the look the reveal gave it.
             shot = session.wait_for_screen("the revealed fleet", lambda shot: all(
                 look in FIRED_LOOKS for look in board_looks(shot, main, PORTRAIT).values()))
-            fired = board_looks(shot, main, PORTRAIT)
+            revealed = board_looks(shot, main, PORTRAIT)
             break
         fired[cell] = look
     log(f"ok - portrait: tiles fired by taps: {fired}")
+    fired = revealed or fired
 
     open_menu(session, main, HELP_ITEM)
     browser.tap(*at(main, ABOUT_ITEM))
